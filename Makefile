@@ -34,5 +34,9 @@ test-cpp: $(VENV)/.ready
 test-python: build
 	$(PY) -m pytest
 
+demo: build
+	$(PY) -c "import matplotlib" 2>/dev/null || $(PY) -m pip install -q matplotlib
+	$(PY) examples/demo.py examples/figures
+
 clean:
 	rm -rf build $(VENV)

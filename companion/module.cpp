@@ -8,4 +8,6 @@ PYBIND11_MODULE(brindle_types, m) {
     m.doc() = "Companion classes of the brindle sphere packing modules";
     register_vector3d(m);
     register_domain(m);
+    register_samplers(m);
+    register_statistics(m);
 }

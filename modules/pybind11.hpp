@@ -6,5 +6,56 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <string>
+
 namespace py = pybind11;
 using namespace pybind11::literals;
+
+namespace brindle {
+
+// pybind11 hands a method of an object made by `Cls.__new__(Cls)`, whose
+// __init__ never ran, freshly allocated raw memory as `self`. This caster
+// refuses such an object with a ValueError before any member can touch it.
+template <class T>
+class initialised_instance_caster : public py::detail::type_caster_base<T> {
+public:
+    bool load(py::handle src, bool convert) {
+        return this->template load_impl<initialised_instance_caster<T>>(src, convert);
+    }
+
+    void load_value(py::detail::value_and_holder&& v_h) {
+        if (v_h.value_ptr() == nullptr) {
+            throw py::value_error(py::type_id<T>() +
+                                  " instance is not initialized: its __init__ was never called.");
+        }
+        py::detail::type_caster_base<T>::load_value(std::move(v_h));
+    }
+};
+
+}  // namespace brindle
+
+// Declares the guarded caster for a bound class; must precede every use of
+// the class in a binding file, hence its place in this header.
+#define BRINDLE_GUARD_UNINITIALISED(T)                                                     \
+    namespace pybind11 {                                                                   \
+    namespace detail {                                                                     \
+    template <>                                                                            \
+    class type_caster<T> : public ::brindle::initialised_instance_caster<T> {};            \
+    }                                                                                      \
+    }
+
+#include "core/domain.hpp"
+#include "core/result.hpp"
+#include "core/vector3d.hpp"
+#include "simulator/options.hpp"
+#include "simulator/simulator.hpp"
+#include "simulator/sphere_configuration.hpp"
+#include "simulator/statistics.hpp"
+
+BRINDLE_GUARD_UNINITIALISED(Vector3d)
+BRINDLE_GUARD_UNINITIALISED(Domain)
+BRINDLE_GUARD_UNINITIALISED(Options)
+BRINDLE_GUARD_UNINITIALISED(SphereConfiguration)
+BRINDLE_GUARD_UNINITIALISED(Simulator)
+BRINDLE_GUARD_UNINITIALISED(Statistics)
+BRINDLE_GUARD_UNINITIALISED(Result)
