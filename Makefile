@@ -5,7 +5,7 @@ PY := $(VENV)/bin/python
 WERROR ?= OFF
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRINDLE_WERROR=$(WERROR)
 
-.PHONY: all build demo test test-cpp test-python bench clean
+.PHONY: all build demo test test-cpp test-sanitize test-python bench clean
 
 all: build
 
@@ -21,7 +21,7 @@ build: $(VENV)/.ready
 	$(PY) -m pip install -q --no-build-isolation --no-deps \
 	  -Ccmake.define.BRINDLE_WERROR=$(WERROR) .
 
-test: test-cpp test-python
+test: test-cpp test-sanitize test-python
 
 test-cpp: $(VENV)/.ready
 	tools/ensure-debian-packages libgtest-dev
@@ -29,6 +29,15 @@ test-cpp: $(VENV)/.ready
 	  -DBRINDLE_BUILD_MODULES=OFF -DBRINDLE_BUILD_TESTS=ON
 	PATH=$(CURDIR)/$(VENV)/bin:$$PATH cmake --build build/cpp
 	PATH=$(CURDIR)/$(VENV)/bin:$$PATH ctest --test-dir build/cpp --output-on-failure --no-tests=error
+
+# The C++ tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: $(VENV)/.ready
+	tools/ensure-debian-packages libgtest-dev
+	PATH=$(CURDIR)/$(VENV)/bin:$$PATH cmake -S . -B build/sanitize $(CMAKE_FLAGS) \
+	  -DBRINDLE_BUILD_MODULES=OFF -DBRINDLE_BUILD_TESTS=ON -DBRINDLE_SANITIZE=ON
+	PATH=$(CURDIR)/$(VENV)/bin:$$PATH cmake --build build/sanitize
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  PATH=$(CURDIR)/$(VENV)/bin:$$PATH ctest --test-dir build/sanitize --output-on-failure --no-tests=error
 
 # pytest exits with 5 when it collects no test, which fails the target too.
 test-python: build
