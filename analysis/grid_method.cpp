@@ -116,6 +116,8 @@ private:
     }
 
     // Domain::minimum_image with the periodic flag decided at compile time.
+    // A plain branch here: pairs of neighbouring cells mostly agree on the
+    // shift, so it predicts well and beats nearest_image's selects.
     template <bool Periodic>
     static double fold(double d, double length) {
         if (!Periodic) {

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -5,6 +6,42 @@
 #include "analysis/pair_correlation.hpp"
 #include "core/random.hpp"
 #include "core/result.hpp"
+
+namespace brindle {
+
+// Draws `draws` pairs exactly as sample_pair_distance does, one after the
+// other from the engine, and bins their distances. The pairs come a small
+// batch at a time: drawing a batch also prefetches its positions, so that
+// measuring it afterwards finds them in cache instead of waiting on memory.
+template <bool Periodic>
+void histogram_random_pairs(const std::vector<Vector3d>& positions,
+                            const std::array<double, 3>& lengths, std::uint64_t draws,
+                            std::mt19937_64& engine, const DistanceBinner& binner,
+                            std::uint64_t* counts) {
+    constexpr std::uint64_t batch = 64;
+    std::array<const Vector3d*, batch> first;
+    std::array<const Vector3d*, batch> second;
+    const std::uint64_t n = positions.size();
+    for (std::uint64_t done = 0; done < draws;) {
+        const std::uint64_t size = draws - done < batch ? draws - done : batch;
+        for (std::uint64_t t = 0; t < size; ++t) {
+            std::uint64_t i = 0;
+            std::uint64_t j = 0;
+            draw_distinct_pair(n, engine, i, j);
+            first[t] = &positions[i];
+            second[t] = &positions[j];
+            __builtin_prefetch(first[t]);
+            __builtin_prefetch(second[t]);
+        }
+        for (std::uint64_t t = 0; t < size; ++t) {
+            binner.add_squared(squared_separation<Periodic>(*first[t], *second[t], lengths),
+                               counts);
+        }
+        done += size;
+    }
+}
+
+}  // namespace brindle
 
 std::vector<double> Result::compute_pair_correlation_monte_carlo(
     std::uint64_t bins, std::uint64_t maximum_number_of_pairs, std::uint64_t random_seed,
@@ -29,10 +66,12 @@ void Result::accumulate_pair_histogram_monte_carlo(std::vector<std::uint64_t>& c
     counts.assign(bins, 0);
     std::mt19937_64 engine(seed);
     const brindle::DistanceBinner binner(bins, distance, width);
-    const std::size_t n = positions.size();
-    for (std::uint64_t draw = 0; draw < draws; ++draw) {
-        binner.add_squared(brindle::sample_pair_squared_distance(n, positions, engine, domain),
-                           counts.data());
+    if (domain.periodic) {
+        brindle::histogram_random_pairs<true>(positions, domain.lengths, draws, engine, binner,
+                                              counts.data());
+    } else {
+        brindle::histogram_random_pairs<false>(positions, domain.lengths, draws, engine, binner,
+                                               counts.data());
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -54,33 +56,72 @@ inline double expected_pair_count(double lo, double hi, double volume, double pa
     return (((std::pow(hi, 3.0) - std::pow(lo, 3.0)) * unit_sphere_volume) / volume) * pairs;
 }
 
-// The nearest-image displacement on all three axes, whatever the box's flag.
-inline Vector3d minimum_image_vector(const Vector3d& displacement, const Vector3d& lengths) {
-    const Domain periodic_box{{lengths.x, lengths.y, lengths.z}, true};
-    return {periodic_box.minimum_image(displacement.x, lengths.x),
-            periodic_box.minimum_image(displacement.y, lengths.y),
-            periodic_box.minimum_image(displacement.z, lengths.z)};
+// `when ? a : b`, computed without a branch. Random pairs need the periodic
+// shift about half of the time, a pattern no branch predictor learns, and
+// compilers keep a branch for a plain conditional on doubles.
+inline double select_without_branch(bool when, double a, double b) {
+    std::uint64_t bits_a = 0;
+    std::uint64_t bits_b = 0;
+    std::memcpy(&bits_a, &a, sizeof a);
+    std::memcpy(&bits_b, &b, sizeof b);
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(when);
+    const std::uint64_t bits = (bits_a & mask) | (bits_b & ~mask);
+    double chosen = 0.0;
+    std::memcpy(&chosen, &bits, sizeof chosen);
+    return chosen;
 }
 
-// (dx² + dy²) + dz² of positions[j] - positions[i], nearest image in a
-// periodic box. Taking the difference the other way round gives the same bits.
-inline double pair_squared_distance(const Vector3d& a, const Vector3d& b, const Domain& domain) {
-    const double dx = domain.minimum_image(b.x - a.x, domain.lengths[0]);
-    const double dy = domain.minimum_image(b.y - a.y, domain.lengths[1]);
-    const double dz = domain.minimum_image(b.z - a.z, domain.lengths[2]);
+// Domain::minimum_image of a periodic box, bit for bit, without a branch:
+// d - L above L/2, d + L below -L/2, the first rule winning should both
+// hold (L < 0).
+inline double nearest_image(double d, double length) {
+    const double half = 0.5 * length;
+    const double raised = select_without_branch(d < -half, d + length, d);
+    return select_without_branch(d > half, d - length, raised);
+}
+
+// The nearest-image displacement on all three axes, whatever the box's flag.
+inline Vector3d minimum_image_vector(const Vector3d& displacement, const Vector3d& lengths) {
+    return {nearest_image(displacement.x, lengths.x), nearest_image(displacement.y, lengths.y),
+            nearest_image(displacement.z, lengths.z)};
+}
+
+// (dx² + dy²) + dz² of b - a, each difference folded to its nearest image
+// when Periodic. Subtracting the other way round gives the same bits.
+template <bool Periodic>
+double squared_separation(const Vector3d& a, const Vector3d& b, const std::array<double, 3>& lengths) {
+    double dx = b.x - a.x;
+    double dy = b.y - a.y;
+    double dz = b.z - a.z;
+    if (Periodic) {
+        dx = nearest_image(dx, lengths[0]);
+        dy = nearest_image(dy, lengths[1]);
+        dz = nearest_image(dz, lengths[2]);
+    }
     return (dx * dx + dy * dy) + dz * dz;
 }
 
-// Draws two distinct indices of 0 .. n-1 (i, then j, both again while equal)
-// and returns the squared distance of that pair. Requires n >= 2.
-inline double sample_pair_squared_distance(std::size_t n, const std::vector<Vector3d>& positions,
-                                           std::mt19937_64& engine, const Domain& domain) {
-    std::uint64_t i = 0;
-    std::uint64_t j = 0;
+inline double pair_squared_distance(const Vector3d& a, const Vector3d& b, const Domain& domain) {
+    return domain.periodic ? squared_separation<true>(a, b, domain.lengths)
+                           : squared_separation<false>(a, b, domain.lengths);
+}
+
+// Two distinct indices of 0 .. n-1: i, then j, both drawn again while
+// equal. Requires n >= 2.
+inline void draw_distinct_pair(std::uint64_t n, std::mt19937_64& engine, std::uint64_t& i,
+                               std::uint64_t& j) {
     do {
         i = uniform_index(engine, n);
         j = uniform_index(engine, n);
     } while (i == j);
+}
+
+// The squared distance of one randomly drawn pair of distinct particles.
+inline double sample_pair_squared_distance(std::size_t n, const std::vector<Vector3d>& positions,
+                                           std::mt19937_64& engine, const Domain& domain) {
+    std::uint64_t i = 0;
+    std::uint64_t j = 0;
+    draw_distinct_pair(n, engine, i, j);
     return pair_squared_distance(positions[i], positions[j], domain);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -35,9 +36,25 @@ TEST(DistanceLimit, RequestedDistanceIsClamped) {
     EXPECT_TRUE(std::isnan(brindle::effective_maximum_distance(nan, 13.0)));
 }
 
-TEST(MinimumImageVector, FoldsEveryAxisWhateverTheFlag) {
-    const Vector3d folded = brindle::minimum_image_vector({7, -7, 5}, {10, 10, 10});
-    EXPECT_EQ(folded, (Vector3d{-3, 3, 5}));
+std::uint64_t bits(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof v);
+    return b;
+}
+
+TEST(NearestImage, MatchesTheBoxRuleBitForBit) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double lengths[] = {10.0, 3.0, -4.0, 0.0, inf, nan};
+    const double differences[] = {0.0, -0.0, 5.0, -5.0, 7.0, -7.0, 16.0, -16.0, 1.5, -1.5,
+                                  2.0, -2.0, 1e-300, inf, -inf, nan};
+    for (const double length : lengths) {
+        const Domain periodic = box(length, length, length, true);
+        for (const double d : differences) {
+            EXPECT_EQ(bits(brindle::nearest_image(d, length)), bits(periodic.minimum_image(d, length)))
+                << "d=" << d << " L=" << length;
+        }
+    }
+    EXPECT_EQ(brindle::minimum_image_vector({7, -7, 5}, {10, 10, 10}), (Vector3d{-3, 3, 5}));
     EXPECT_EQ(brindle::minimum_image_vector({16, 0.5, -2.5}, {10, 1, 4}), (Vector3d{6, 0.5, 1.5}));
 }
 
