@@ -8,6 +8,7 @@
 #include "core/result.hpp"
 
 namespace brindle {
+namespace {
 
 // Draws `draws` pairs exactly as sample_pair_distance does, one after the
 // other from the engine, and bins their distances. The pairs come a small
@@ -41,6 +42,7 @@ void histogram_random_pairs(const std::vector<Vector3d>& positions,
     }
 }
 
+}  // namespace
 }  // namespace brindle
 
 std::vector<double> Result::compute_pair_correlation_monte_carlo(

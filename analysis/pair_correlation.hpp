@@ -56,28 +56,26 @@ inline double expected_pair_count(double lo, double hi, double volume, double pa
     return (((std::pow(hi, 3.0) - std::pow(lo, 3.0)) * unit_sphere_volume) / volume) * pairs;
 }
 
-// `when ? a : b`, computed without a branch. Random pairs need the periodic
-// shift about half of the time, a pattern no branch predictor learns, and
-// compilers keep a branch for a plain conditional on doubles.
-inline double select_without_branch(bool when, double a, double b) {
-    std::uint64_t bits_a = 0;
-    std::uint64_t bits_b = 0;
-    std::memcpy(&bits_a, &a, sizeof a);
-    std::memcpy(&bits_b, &b, sizeof b);
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(when);
-    const std::uint64_t bits = (bits_a & mask) | (bits_b & ~mask);
-    double chosen = 0.0;
-    std::memcpy(&chosen, &bits, sizeof chosen);
-    return chosen;
-}
-
-// Domain::minimum_image of a periodic box, bit for bit, without a branch:
-// d - L above L/2, d + L below -L/2, the first rule winning should both
-// hold (L < 0).
+// Domain::minimum_image of a periodic box, bit for bit, without a branch.
+// Random pairs need the shift about half of the time, a pattern no branch
+// predictor learns, and compilers keep a branch for a conditional on
+// doubles. So the shift s is picked among L, -L and 0 by bit masks and d - s
+// returned: d - L above L/2, d - (-L) (the same bits as d + L) below -L/2,
+// d - 0 (d itself, the sign of a zero included) otherwise; the first rule
+// wins should both hold (L < 0).
 inline double nearest_image(double d, double length) {
     const double half = 0.5 * length;
-    const double raised = select_without_branch(d < -half, d + length, d);
-    return select_without_branch(d > half, d - length, raised);
+    const double negated = -length;
+    std::uint64_t down = 0;
+    std::uint64_t up = 0;
+    std::memcpy(&down, &length, sizeof length);
+    std::memcpy(&up, &negated, sizeof negated);
+    const std::uint64_t above = 0 - static_cast<std::uint64_t>(d > half);
+    const std::uint64_t below = 0 - static_cast<std::uint64_t>(d < -half);
+    const std::uint64_t bits = (down & above) | (up & below & ~above);
+    double shift = 0.0;
+    std::memcpy(&shift, &bits, sizeof shift);
+    return d - shift;
 }
 
 // The nearest-image displacement on all three axes, whatever the box's flag.
@@ -89,7 +87,7 @@ inline Vector3d minimum_image_vector(const Vector3d& displacement, const Vector3
 // (dx² + dy²) + dz² of b - a, each difference folded to its nearest image
 // when Periodic. Subtracting the other way round gives the same bits.
 template <bool Periodic>
-double squared_separation(const Vector3d& a, const Vector3d& b, const std::array<double, 3>& lengths) {
+inline double squared_separation(const Vector3d& a, const Vector3d& b, const std::array<double, 3>& lengths) {
     double dx = b.x - a.x;
     double dy = b.y - a.y;
     double dz = b.z - a.z;
