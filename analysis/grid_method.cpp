@@ -51,7 +51,8 @@ public:
         for (const auto& entry : grid.cells) {
             const SpatialGrid::IndexList& indices = entry.second;
             block_of_.emplace(&indices, blocks_.size());
-            blocks_.push_back({xs_.size(), xs_.size() + indices.size(), positions[indices.front()]});
+            const std::size_t begin = xs_.size();
+            blocks_.push_back({begin, begin + indices.size(), positions[indices.front()]});
             for (const std::size_t i : indices) {
                 xs_.push_back(positions[i].x);
                 ys_.push_back(positions[i].y);

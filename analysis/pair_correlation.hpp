@@ -78,7 +78,8 @@ inline double nearest_image(double d, double length) {
     return d - shift;
 }
 
-// The nearest-image displacement on all three axes, whatever the box's flag.
+// The displacement folded to its nearest image on all three axes, as in a
+// periodic box of these edge lengths.
 inline Vector3d minimum_image_vector(const Vector3d& displacement, const Vector3d& lengths) {
     return {nearest_image(displacement.x, lengths.x), nearest_image(displacement.y, lengths.y),
             nearest_image(displacement.z, lengths.z)};
@@ -87,7 +88,8 @@ inline Vector3d minimum_image_vector(const Vector3d& displacement, const Vector3
 // (dx² + dy²) + dz² of b - a, each difference folded to its nearest image
 // when Periodic. Subtracting the other way round gives the same bits.
 template <bool Periodic>
-inline double squared_separation(const Vector3d& a, const Vector3d& b, const std::array<double, 3>& lengths) {
+inline double squared_separation(const Vector3d& a, const Vector3d& b,
+                                 const std::array<double, 3>& lengths) {
     double dx = b.x - a.x;
     double dy = b.y - a.y;
     double dz = b.z - a.z;
