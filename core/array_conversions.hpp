@@ -1,31 +1,32 @@
 #pragma once
 
-// Copies of native sequences as fresh float64 NumPy arrays. Header-only and
-// used by the binding code alone: the compiled core never sees pybind11.
-#include <pybind11/numpy.h>
+// Header-only and for the extension modules alone: the native core never
+// depends on pybind11.
+#include "modules/pybind11.hpp"
 
 #include <cstring>
 #include <vector>
 
 #include "core/vector3d.hpp"
 
-// Shape (N,), strides (8,), a new buffer owned by the array.
-inline pybind11::array_t<double> vector_to_numpy(const std::vector<double>& values) {
-    pybind11::array_t<double> array(static_cast<pybind11::ssize_t>(values.size()));
+namespace brindle {
+
+// A new float64 array of shape (N,), owning a copy of the values.
+inline py::array_t<double> vector_to_numpy(const std::vector<double>& values) {
+    py::array_t<double> array(static_cast<py::ssize_t>(values.size()));
     if (!values.empty()) {
         std::memcpy(array.mutable_data(), values.data(), values.size() * sizeof(double));
     }
     return array;
 }
 
-// Shape (N, 3), strides (24, 8): row i holds x, y, z of element i.
-inline pybind11::array_t<double> positions_to_numpy(const std::vector<Vector3d>& positions) {
-    const auto n = static_cast<pybind11::ssize_t>(positions.size());
-    pybind11::array_t<double> array({n, pybind11::ssize_t{3}},
-                                    {pybind11::ssize_t{3 * sizeof(double)},
-                                     pybind11::ssize_t{sizeof(double)}});
+// A new float64 array of shape (N, 3), row i holding (x, y, z) of point i.
+inline py::array_t<double> positions_to_numpy(const std::vector<Vector3d>& positions) {
+    const auto n = static_cast<py::ssize_t>(positions.size());
+    constexpr auto item = static_cast<py::ssize_t>(sizeof(double));
+    py::array_t<double> array({n, py::ssize_t{3}}, {3 * item, item});
     auto rows = array.mutable_unchecked<2>();
-    for (pybind11::ssize_t i = 0; i < n; ++i) {
+    for (py::ssize_t i = 0; i < n; ++i) {
         const Vector3d& p = positions[static_cast<std::size_t>(i)];
         rows(i, 0) = p.x;
         rows(i, 1) = p.y;
@@ -33,3 +34,5 @@ inline pybind11::array_t<double> positions_to_numpy(const std::vector<Vector3d>&
     }
     return array;
 }
+
+}  // namespace brindle

@@ -1,5 +1,7 @@
 #include "modules/pybind11.hpp"
 
+#include "modules/gauge/register.hpp"
+
 PYBIND11_MODULE(brindle_gauge, m) {
-    (void)m;
+    register_result(m);
 }

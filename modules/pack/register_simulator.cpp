@@ -17,6 +17,6 @@ void register_simulator(py::module_& m) {
         .def_readonly("_cpp_statistics", &Simulator::statistics)
         .def_readonly("domain", &Simulator::domain)
         .def("_cpp_attempted_positions_numpy", [](const Simulator& simulator) {
-            return positions_to_numpy(simulator.attempted_positions);
+            return brindle::positions_to_numpy(simulator.attempted_positions);
         });
 }

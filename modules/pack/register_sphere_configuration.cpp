@@ -10,7 +10,7 @@ void register_sphere_configuration(py::module_& m) {
                                [](const SphereConfiguration& spheres) { return spheres.radii.size(); })
         .def("total_sphere_volume", &SphereConfiguration::total_sphere_volume)
         .def("positions_numpy",
-             [](const SphereConfiguration& spheres) { return positions_to_numpy(spheres.positions); })
+             [](const SphereConfiguration& spheres) { return brindle::positions_to_numpy(spheres.positions); })
         .def("radii_numpy",
-             [](const SphereConfiguration& spheres) { return vector_to_numpy(spheres.radii); });
+             [](const SphereConfiguration& spheres) { return brindle::vector_to_numpy(spheres.radii); });
 }

@@ -276,7 +276,7 @@ class TestViews:
             assert array.flags.c_contiguous and array.flags.writeable and array.flags.owndata
             assert array.base is None
         for make in (config.positions_numpy, config.radii_numpy, simulator._cpp_attempted_positions_numpy):
-            snapshot, _ = assert_fresh_copy(make, lambda: simulator._cpp_attempt_single_insertion())
+            assert_fresh_copy(make, lambda: simulator._cpp_attempt_single_insertion())
         assert simulator._cpp_attempted_positions_numpy().shape == (
             simulator._cpp_statistics.attempted_insertions, 3)
 
