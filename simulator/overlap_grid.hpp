@@ -98,7 +98,8 @@ private:
     static constexpr std::size_t no_slot = ~std::size_t{0};
 
     AxisHome axis_home(double coordinate, int axis) const;
-    AxisCells axis_cells(double coordinate, int axis) const;
+    AxisCells axis_cells(AxisHome home, int axis) const;
+    bool cell_overlaps(std::size_t slot, const Query& query) const;
     std::size_t home_slot(std::uint64_t cell) const;
     std::size_t find(std::uint64_t cell) const;
     // What a sphere's single-precision copy settles: the two spheres are
@@ -175,9 +176,9 @@ inline OverlapGrid::AxisHome OverlapGrid::axis_home(double coordinate, int axis)
     return {home, q - static_cast<double>(home) >= 0.5};
 }
 
-inline OverlapGrid::AxisCells OverlapGrid::axis_cells(double coordinate, int axis) const {
+inline OverlapGrid::AxisCells OverlapGrid::axis_cells(AxisHome own, int axis) const {
     const std::uint64_t n = counts_[axis];
-    const auto [home, upper_half] = axis_home(coordinate, axis);
+    const auto [home, upper_half] = own;
     const std::uint64_t below = home > 0 ? home - 1 : n - 1;
     const std::uint64_t above = home + 1 < n ? home + 1 : 0;
     bool below_ok = home > 0;
@@ -257,6 +258,20 @@ inline bool OverlapGrid::exact_overlap(std::uint32_t index, const Query& query) 
     return contact > domain_.periodic_squared_distance(query.centre, query.positions[index]);
 }
 
+inline bool OverlapGrid::cell_overlaps(std::size_t slot, const Query& query) const {
+    for (const Entry* entry = &slots_[slot];;) {
+        const Screen screened = screen(entry->sphere, query);
+        if (screened == Screen::overlap ||
+            (screened == Screen::undecided && exact_overlap(entry->index, query))) {
+            return true;
+        }
+        if (entry->more == 0) {
+            return false;
+        }
+        entry = &extra_[entry->more - 1];
+    }
+}
+
 inline bool OverlapGrid::overlaps(const Vector3d& centre, double radius, double separation,
                                   const std::vector<Vector3d>& positions,
                                   const std::vector<double>& radii) const {
@@ -272,12 +287,21 @@ inline bool OverlapGrid::overlaps(const Vector3d& centre, double radius, double 
     const double margin =
         0x1p-21 * (longest_edge_ + largest_radius_ + std::fabs(radius) + separation) + 0x1p-120;
     const Query query{centre, radius, separation, margin, positions, radii};
-    const AxisCells x = axis_cells(centre.x, 0);
-    const AxisCells y = axis_cells(centre.y, 1);
-    const AxisCells z = axis_cells(centre.z, 2);
-    // The nearer cells are wanted first and nearly always: start all their
-    // memory reads at once.
-    for (int i = 0; i < overlap_grid_detail::near_cells; ++i) {
+    const AxisHome hx = axis_home(centre.x, 0);
+    const AxisHome hy = axis_home(centre.y, 1);
+    const AxisHome hz = axis_home(centre.z, 2);
+    // Near saturation the candidate's own cell settles most attempts alone.
+    const std::size_t own = find(hx.index * strides_[0] + hy.index * strides_[1] +
+                                 hz.index * strides_[2]);
+    if (own != no_slot && cell_overlaps(own, query)) {
+        return true;
+    }
+    const AxisCells x = axis_cells(hx, 0);
+    const AxisCells y = axis_cells(hy, 1);
+    const AxisCells z = axis_cells(hz, 2);
+    // The nearer cells come next and are nearly always wanted: start all
+    // their memory reads at once.
+    for (int i = 1; i < overlap_grid_detail::near_cells; ++i) {
         const auto& code = visit_order.codes[i];
         if ((x.valid >> code[0]) & (y.valid >> code[1]) & (z.valid >> code[2]) & 1U) {
             const std::size_t slot = home_slot(x.term[code[0]] + y.term[code[1]] + z.term[code[2]]);
@@ -288,24 +312,14 @@ inline bool OverlapGrid::overlaps(const Vector3d& centre, double radius, double 
             }
         }
     }
-    for (const auto& code : visit_order.codes) {
+    for (int i = 1; i < 27; ++i) {
+        const auto& code = visit_order.codes[i];
         if (!((x.valid >> code[0]) & (y.valid >> code[1]) & (z.valid >> code[2]) & 1U)) {
             continue;
         }
         const std::size_t slot = find(x.term[code[0]] + y.term[code[1]] + z.term[code[2]]);
-        if (slot == no_slot) {
-            continue;
-        }
-        for (const Entry* entry = &slots_[slot];;) {
-            const Screen screened = screen(entry->sphere, query);
-            if (screened == Screen::overlap ||
-                (screened == Screen::undecided && exact_overlap(entry->index, query))) {
-                return true;
-            }
-            if (entry->more == 0) {
-                break;
-            }
-            entry = &extra_[entry->more - 1];
+        if (slot != no_slot && cell_overlaps(slot, query)) {
+            return true;
         }
     }
     return false;
