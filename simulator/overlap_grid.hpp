@@ -20,8 +20,9 @@
 // ignore the separation and radii above the sampler's bound. Here the cells
 // are at least as long as the overlap reach, so the cells next to the
 // candidate's always suffice, and a cell's first sphere sits in the cell's
-// own slot. Cells are read nearer side first: near saturation the first
-// sphere read usually overlaps, and the test stops there.
+// own slot. The candidate's own cell is read first, then its neighbours,
+// nearer sides first: near saturation the first sphere read usually
+// overlaps, and the test stops there.
 //
 // Slots hold single-precision copies of centre and radius, half the memory
 // of doubles. They only screen: a sphere is decided from its copy when the
@@ -30,9 +31,9 @@
 // the caller's double-precision centre and radius, so every answer is the
 // exact rule's.
 //
-// Cells: the box is cut into n = floor(L / cell) cells per axis (at least 1,
-// at most 2^20, the cell growing when needed); every cell is at least `cell`
-// long, the last one taking the remainder. The table is open-addressed while
+// Cells: the box is cut into n = floor(L / cell) cells per axis (at least 1;
+// at most 2^20, the cell lengthened where the box would take more); every
+// cell is at least `cell` long, the last one taking the remainder. The table is open-addressed while
 // few cells are occupied and becomes one slot per cell, without keys, once a
 // quarter of them are: memory stays proportional to the occupied cells.
 class OverlapGrid {
@@ -48,7 +49,9 @@ public:
 
     double cell_size() const { return cell_size_; }
 
-    // Files sphere `index` (below max_spheres), whose centre must be finite.
+    // Files sphere `index` (below max_spheres). Its centre must lie in the box,
+    // as every accepted centre does: the screening margin counts on
+    // coordinates no larger than the longest edge.
     void insert(std::size_t index, const Vector3d& centre, double radius);
 
     // Whether some filed sphere j has ((r_j + radius) + separation)^2 greater

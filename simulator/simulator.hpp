@@ -34,6 +34,8 @@ public:
 
     // g(r) of the accepted spheres from `pairs` random pairs closer than half
     // the smallest edge; leaves the simulation and its random stream alone.
+    // Throws std::domain_error when no pair is that close (the draws could
+    // never end).
     std::pair<std::vector<double>, std::vector<double>> pair_correlation_monte_carlo(
         std::uint64_t bins, std::uint64_t pairs, std::uint64_t seed) const;
 
