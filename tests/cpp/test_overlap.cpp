@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -50,6 +51,10 @@ bool has_overlapping_pair(const Domain& box, const Packing& packing, double s) {
         }
     }
     return false;
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
 enum class Search { one_cell, every_sphere };
@@ -141,6 +146,8 @@ TEST(OverlapSoundness, SimulatorMatchesReferenceAdditionSphereForSphere) {
         {"walls and padding", Domain{{8, 7, 6}, false}, {0.3, 0.5, 0.4}, 0.5, 0, 0.1, 0,
          OneCell::suffices},
         {"bound above the radii", cube(8, true), {0.25}, 0.6, 0, 0, 0, OneCell::suffices},
+        // Reach beyond a third of every edge: the simulator scans every sphere.
+        {"box of few cells", cube(2.9, true), {0.5}, 0.5, 0, 0, 0, OneCell::suffices},
         {"separation", cube(8, true), {0.4}, 0.4, 0.6, 0, 0, OneCell::misses_overlaps},
         {"separation, walls", cube(8, false), {0.3, 0.2}, 0.3, 0.9, 0, 0,
          OneCell::misses_overlaps},
@@ -152,6 +159,8 @@ TEST(OverlapSoundness, SimulatorMatchesReferenceAdditionSphereForSphere) {
          OneCell::misses_overlaps},
         {"negative and zero radii", cube(8, true), {0.4, -0.3, 0.0, 0.5}, 0.5, 0, 0, 0,
          OneCell::not_compared},
+        // A NaN radius overlaps nothing, so its spheres are always accepted.
+        {"NaN radii", cube(8, true), {0.4, std::nan(""), 0.5}, 0.5, 0, 0, 0, OneCell::suffices},
     };
     const int attempts = 20000;
     for (const Situation& c : situations) {
@@ -171,13 +180,13 @@ TEST(OverlapSoundness, SimulatorMatchesReferenceAdditionSphereForSphere) {
         const Packing one_cell =
             reference_packing(c.box, one_cell_sampler, options, attempts, Search::one_cell);
 
-        EXPECT_GT(simulated.radii.size(), 50U) << c.name;
+        EXPECT_GT(simulated.radii.size(), 10U) << c.name;
         EXPECT_EQ(simulated.positions, every.positions) << c.name;
-        EXPECT_EQ(simulated.radii, every.radii) << c.name;
+        EXPECT_TRUE(same_bits(simulated.radii, every.radii)) << c.name;
         EXPECT_FALSE(has_overlapping_pair(c.box, simulated, c.separation)) << c.name;
         if (c.one_cell == OneCell::suffices) {
             EXPECT_EQ(simulated.positions, one_cell.positions) << c.name;
-            EXPECT_EQ(simulated.radii, one_cell.radii) << c.name;
+            EXPECT_TRUE(same_bits(simulated.radii, one_cell.radii)) << c.name;
         } else if (c.one_cell == OneCell::misses_overlaps) {
             EXPECT_TRUE(has_overlapping_pair(c.box, one_cell, c.separation))
                 << c.name << ": the one-cell search should have let an overlap through";
