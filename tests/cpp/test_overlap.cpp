@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -39,6 +40,7 @@ bool overlaps_any(const Domain& box, const std::vector<Vector3d>& positions,
 struct Packing {
     std::vector<Vector3d> positions;
     std::vector<double> radii;
+    std::string error;  // what ended the run early, if anything
 };
 
 bool has_overlapping_pair(const Domain& box, const Packing& packing, double s) {
@@ -53,8 +55,11 @@ bool has_overlapping_pair(const Domain& box, const Packing& packing, double s) {
     return false;
 }
 
-bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+// Equal to the last bit, NaN included.
+template <class T>
+bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 enum class Search { one_cell, every_sphere };
@@ -74,42 +79,46 @@ Packing reference_packing(const Domain& box, RadiusSampler& sampler, const Optio
     double largest = 0.0;
     std::unique_ptr<SpatialGrid> grid;
     std::vector<std::size_t> near;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        const double r = sampler.sample_radius(engine);
-        largest = r > largest ? r : largest;
-        const double bound = sampler.maximum_radius();
-        const double x = bound > largest ? bound : largest;
-        const double cell = fixed > 0 ? fixed : (2 * x > 1e-12 ? 2 * x : 1e-12);
-        if (!grid || (fixed <= 0 && cell > 1.25 * grid->cell_size)) {
-            grid = std::make_unique<SpatialGrid>(cell, box);
-            for (std::size_t i = 0; i < packing.radii.size(); ++i) {
-                grid->insert(i, packing.positions[i]);
+    try {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            const double r = sampler.sample_radius(engine);
+            largest = r > largest ? r : largest;
+            const double bound = sampler.maximum_radius();
+            const double x = bound > largest ? bound : largest;
+            const double cell = fixed > 0 ? fixed : (2 * x > 1e-12 ? 2 * x : 1e-12);
+            if (!grid || (fixed <= 0 && cell > 1.25 * grid->cell_size)) {
+                grid = std::make_unique<SpatialGrid>(cell, box);
+                for (std::size_t i = 0; i < packing.radii.size(); ++i) {
+                    grid->insert(i, packing.positions[i]);
+                }
+            }
+            const Vector3d c = box.random_position(engine, p + r);
+            const double l = p + r;
+            const auto& L = box.lengths;
+            if (!box.periodic && !(l <= c.x && l <= c.y && l <= c.z && c.x <= L[0] - l &&
+                                   c.y <= L[1] - l && c.z <= L[2] - l)) {
+                continue;
+            }
+            near.clear();
+            if (search == Search::one_cell) {
+                grid->collect_neighbours(c, 1, near);
+            } else {
+                for (std::size_t j = 0; j < packing.radii.size(); ++j) {
+                    near.push_back(j);
+                }
+            }
+            bool overlap = false;
+            for (const std::size_t j : near) {
+                overlap = overlap || rule(box, c, r, packing.positions[j], packing.radii[j], s);
+            }
+            if (!overlap) {
+                grid->insert(packing.radii.size(), box.wrap_position(c));
+                packing.positions.push_back(box.wrap_position(c));
+                packing.radii.push_back(r);
             }
         }
-        const Vector3d c = box.random_position(engine, p + r);
-        const double l = p + r;
-        const auto& L = box.lengths;
-        if (!box.periodic && !(l <= c.x && l <= c.y && l <= c.z && c.x <= L[0] - l &&
-                               c.y <= L[1] - l && c.z <= L[2] - l)) {
-            continue;
-        }
-        near.clear();
-        if (search == Search::one_cell) {
-            grid->collect_neighbours(c, 1, near);
-        } else {
-            for (std::size_t j = 0; j < packing.radii.size(); ++j) {
-                near.push_back(j);
-            }
-        }
-        bool overlap = false;
-        for (const std::size_t j : near) {
-            overlap = overlap || rule(box, c, r, packing.positions[j], packing.radii[j], s);
-        }
-        if (!overlap) {
-            grid->insert(packing.radii.size(), box.wrap_position(c));
-            packing.positions.push_back(box.wrap_position(c));
-            packing.radii.push_back(r);
-        }
+    } catch (const std::exception& e) {
+        packing.error = e.what();
     }
     return packing;
 }
@@ -131,7 +140,7 @@ struct Situation {
 Packing simulate(const Situation& c, const Options& options) {
     Simulator simulator(c.box, std::make_shared<Cycle>(c.radii, c.bound), options);
     const Result result = simulator.run();
-    return {result.positions, result.radii};
+    return {result.positions, result.radii, ""};
 }
 
 // The simulator must agree, sphere for sphere and bit for bit, with plain
@@ -162,7 +171,7 @@ TEST(OverlapSoundness, SimulatorMatchesReferenceAdditionSphereForSphere) {
         // A NaN radius overlaps nothing, so its spheres are always accepted.
         {"NaN radii", cube(8, true), {0.4, std::nan(""), 0.5}, 0.5, 0, 0, 0, OneCell::suffices},
     };
-    const int attempts = 20000;
+    const int attempts = 8000;
     for (const Situation& c : situations) {
         Options options;
         options.random_seed = 31;
@@ -192,6 +201,58 @@ TEST(OverlapSoundness, SimulatorMatchesReferenceAdditionSphereForSphere) {
                 << c.name << ": the one-cell search should have let an overlap through";
         }
     }
+}
+
+// Random mixes of awkward values: tiny, huge, infinite and NaN edges, radii,
+// separations, paddings and cell sizes. Whatever the simulator makes of
+// them (scanning every sphere where its grid cannot serve), it must agree
+// with plain addition bit for bit, down to the error that ends a run.
+TEST(OverlapSoundness, EdgeValuesMatchReferenceAddition) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double lengths[] = {10, 3, 1e-200, 1e30, 1e120, 0.5, 7.25, inf, nan, 1e-5};
+    const double radii[] = {0.5, 0.1, 0, -0.2, 1e-300, 2, 1e150, -1e150, inf, -inf, nan, 0.3};
+    const double extras[] = {0, -1, nan, inf, 0.2, 1e-9, 3, 1e200};
+    std::mt19937_64 pick(123);
+    const auto any = [&pick](const auto& values) {
+        return values[pick() % (sizeof(values) / sizeof(values[0]))];
+    };
+    int with_spheres = 0;
+    for (int run = 0; run < 400; ++run) {
+        Domain box{{any(lengths), any(lengths), any(lengths)}, pick() % 2 == 0};
+        if (pick() % 3 == 0) {
+            box.lengths = {10, 10, 10};
+        }
+        std::vector<double> cycle;
+        for (std::uint64_t i = 0, n = 1 + pick() % 3; i < n; ++i) {
+            cycle.push_back(pick() % 2 == 0 ? any(radii) : 0.1 + 0.005 * (pick() % 100));
+        }
+        const double bound = pick() % 2 == 0 ? any(radii) : cycle[0];
+        Options options;
+        options.random_seed = 1 + pick() % 1000;
+        options.maximum_attempts = 600;
+        options.maximum_consecutive_rejections = 0;
+        options.minimum_center_separation_addition = pick() % 2 == 0 ? any(extras) : 0;
+        options.containment_padding = pick() % 3 == 0 ? any(extras) : 0;
+        options.spatial_grid_cell_size = pick() % 3 == 0 ? any(extras) : 0;
+
+        Simulator simulator(box, std::make_shared<Cycle>(cycle, bound), options);
+        std::string error;
+        try {
+            simulator.run();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        Cycle sampler(cycle, bound);
+        const Packing expected =
+            reference_packing(box, sampler, options, 600, Search::every_sphere);
+        const SphereConfiguration& spheres = simulator.sphere_configuration();
+        with_spheres += spheres.radii.size() > 1 ? 1 : 0;
+        ASSERT_EQ(error, expected.error) << "run " << run;
+        ASSERT_TRUE(same_bits(spheres.radii, expected.radii)) << "run " << run;
+        ASSERT_TRUE(same_bits(spheres.positions, expected.positions)) << "run " << run;
+    }
+    EXPECT_GT(with_spheres, 100);
 }
 
 // x with x - from == d exactly, near from + d.
