@@ -76,10 +76,16 @@ std::pair<std::vector<double>, std::vector<double>> Simulator::pair_correlation_
     }
     const double width = limit / static_cast<double>(bins);
     std::vector<std::uint64_t> histogram(bins, 0);
+    const double bin_count = static_cast<double>(bins);
     for (const double r : distances) {
-        const auto k = static_cast<std::uint64_t>(r / width);
-        if (k < bins) {  // a quotient rounded up to `bins` falls outside
-            histogram[k] += 1;
+        // A quotient rounded up to `bins` falls outside. So does one beyond
+        // any integer, which a bin width rounded down to 0 can give.
+        const double q = r / width;
+        if (q < bin_count) {
+            const auto k = static_cast<std::uint64_t>(q);
+            if (k < bins) {
+                histogram[k] += 1;
+            }
         }
     }
 
