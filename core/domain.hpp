@@ -81,6 +81,11 @@ struct Domain {
     }
 
     static double wrap_coordinate(double c, double length) {
+        // fmod returns a coordinate already in [0, L) unchanged; skipping the
+        // library call there saves time on every drawn candidate.
+        if (c >= 0.0 && c < length) {
+            return c;
+        }
         double r = std::fmod(c, length);
         if (r < 0.0) {
             r += length;

@@ -10,9 +10,18 @@ namespace brindle {
 
 __extension__ typedef unsigned __int128 uint128;
 
+// v converted to the nearest double, ties to even, exactly as
+// static_cast<double>(v). Both halves convert exactly and the one rounding is
+// the final addition; unlike the cast, this has no branch on the top bit,
+// which mispredicts on half of all random outputs.
+inline double to_double(std::uint64_t v) {
+    const double high = static_cast<double>(static_cast<std::uint32_t>(v >> 32)) * 0x1p32;
+    return high + static_cast<double>(static_cast<std::uint32_t>(v));
+}
+
 // One raw engine output as a number in [0, 1).
 inline double unit_interval(std::uint64_t v) {
-    const double u = static_cast<double>(v) * 0x1p-64;
+    const double u = to_double(v) * 0x1p-64;
     // v close to 2^64 rounds up to 2^64, which would make u exactly 1.
     return u >= 1.0 ? 0x1.fffffffffffffp-1 : u;
 }

@@ -56,6 +56,10 @@ TEST(WrapPosition, PeriodicFoldsIntoBox) {
     const Vector3d minus_l = box.wrap_position({-10.0, 0.0, 0.0});
     EXPECT_EQ(minus_l.x, 0.0);
     EXPECT_TRUE(std::signbit(minus_l.x)) << "-L folds to -0.0";
+    EXPECT_TRUE(std::signbit(box.wrap_position({-0.0, 0.0, 0.0}).x)) << "-0.0 is kept";
+    const Domain endless{{INFINITY, 10.0, 10.0}, true};
+    EXPECT_EQ(endless.wrap_position({1e300, 0.0, 0.0}).x, 1e300);
+    EXPECT_TRUE(std::isnan(endless.wrap_position({INFINITY, 0.0, 0.0}).x));
     const Vector3d bad = Domain{{0.0, nan, 10.0}, true}.wrap_position({1.0, 1.0, nan});
     EXPECT_TRUE(std::isnan(bad.x) && std::isnan(bad.y) && std::isnan(bad.z));
 }
@@ -69,6 +73,25 @@ TEST(UniformReal, RawOutputsMapOntoHalfOpenInterval) {
     EXPECT_EQ(brindle::unit_interval(0), 0.0);
     EXPECT_EQ(brindle::unit_interval(~0ULL), 1.0 - 0x1p-53);
     EXPECT_EQ(brindle::unit_interval(1ULL << 63), 0.5);
+}
+
+TEST(UniformReal, ConversionRoundsLikeTheCastIncludingTies) {
+    const std::uint64_t edges[] = {0,
+                                   1,
+                                   (1ULL << 53) + 1,  // tie, to even below
+                                   (1ULL << 53) + 3,  // tie, to even above
+                                   (1ULL << 63) + 1024,
+                                   (1ULL << 63) + 1025,
+                                   0xFFFFFFFFFFFFFC00ULL,  // tie between 2^64 - 2048 and 2^64
+                                   ~0ULL};
+    for (const std::uint64_t v : edges) {
+        EXPECT_EQ(brindle::to_double(v), static_cast<double>(v)) << v;
+    }
+    std::mt19937_64 engine(17);
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint64_t v = engine() >> (i % 64);
+        ASSERT_EQ(brindle::to_double(v), static_cast<double>(v)) << v;
+    }
 }
 
 TEST(UniformReal, OneOutputPerDrawScaledAsDifferenceTimesUPlusLo) {

@@ -1,0 +1,113 @@
+// Cost of one random sequential addition attempt, against the cost of the
+// three engine outputs that draw its centre.
+//
+//   bench_engine            1.0e5 to 1.2e5 spheres (under a minute)
+//   bench_engine --small    1.0e4 to 1.2e4 spheres, for a quick look
+//
+// Monodisperse spheres of radius 1 in a periodic cube. The box is filled by
+// `run` up to each packing fraction, then single attempts are timed there:
+// at 0.30, and at 0.36, near the saturation limit of about 0.384 where
+// nearly every candidate is rejected.
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "simulator/simulator.hpp"
+
+namespace {
+
+class UnitRadius : public RadiusSampler {
+public:
+    double sample_radius(std::mt19937_64&) override { return 1.0; }
+    double maximum_radius() override { return 1.0; }
+};
+
+using Clock = std::chrono::steady_clock;
+
+double nanoseconds_between(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<double, std::nano>(end - start).count();
+}
+
+double nanoseconds_per_three_outputs(std::uint64_t repetitions) {
+    std::mt19937_64 engine(12345);
+    std::uint64_t sink = 0;
+    const auto start = Clock::now();
+    for (std::uint64_t i = 0; i < repetitions; ++i) {
+        sink += engine();
+        sink ^= engine();
+        sink += engine();
+    }
+    const auto end = Clock::now();
+    volatile std::uint64_t keep = sink;
+    (void)keep;
+    return nanoseconds_between(start, end) / static_cast<double>(repetitions);
+}
+
+struct Measurement {
+    double start_fraction;
+    double end_fraction;
+    std::uint64_t spheres;
+    std::uint64_t attempts;
+    std::uint64_t accepted;
+    double ns_per_attempt;
+};
+
+Measurement time_attempts(Simulator& simulator, std::uint64_t attempts) {
+    const std::uint64_t accepted_before = simulator.statistics.accepted_insertions;
+    const double start_fraction = simulator.statistics.packing_fraction_simulator;
+    const auto start = Clock::now();
+    for (std::uint64_t i = 0; i < attempts; ++i) {
+        simulator.attempt_single_insertion();
+    }
+    const auto end = Clock::now();
+    return {start_fraction, simulator.statistics.packing_fraction_simulator,
+            simulator.sphere_configuration().radii.size(), attempts,
+            simulator.statistics.accepted_insertions - accepted_before,
+            nanoseconds_between(start, end) / static_cast<double>(attempts)};
+}
+
+void fill_to(Simulator& simulator, double packing_fraction) {
+    simulator.options.target_packing_fraction = packing_fraction;
+    simulator.options.maximum_attempts = UINT64_MAX;
+    simulator.options.maximum_consecutive_rejections = 0;
+    simulator.run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+    const double edge = small ? 52.0 : 112.0;
+    struct Row {
+        double packing_fraction;
+        std::uint64_t attempts;
+    };
+    // Few attempts at 0.30, where one in a few hundred is accepted, so the
+    // packing fraction stays near it while they run.
+    const Row rows[] = {{0.30, small ? 100000ULL : 1000000ULL},
+                        {0.36, small ? 1000000ULL : 5000000ULL}};
+
+    Options options;
+    options.random_seed = 2024;
+    Simulator simulator(Domain{{edge, edge, edge}, true}, std::make_shared<UnitRadius>(), options);
+
+    std::printf("periodic cube of edge %.0f, spheres of radius 1\n\n", edge);
+    std::printf("%-18s %10s %10s %10s %14s %12s\n", "packing fraction", "spheres", "attempts",
+                "accepted", "ns / attempt", "x 3 outputs");
+    const double reference = nanoseconds_per_three_outputs(20000000);
+    for (const Row& row : rows) {
+        fill_to(simulator, row.packing_fraction);
+        const Measurement m = time_attempts(simulator, row.attempts);
+        std::printf("%.4f to %.4f   %10llu %10llu %10llu %14.1f %12.1f\n", m.start_fraction,
+                    m.end_fraction, static_cast<unsigned long long>(m.spheres),
+                    static_cast<unsigned long long>(m.attempts),
+                    static_cast<unsigned long long>(m.accepted), m.ns_per_attempt,
+                    m.ns_per_attempt / reference);
+    }
+    std::printf("\n3 std::mt19937_64 outputs: %.1f ns\n", reference);
+    return 0;
+}
