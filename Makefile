@@ -43,6 +43,10 @@ test-sanitize: $(VENV)/.ready
 test-python: build
 	$(PY) -m pytest
 
+# Every benchmark in one table (a few minutes); BENCH_FLAGS=--quick for smaller sizes.
+bench: build
+	$(PY) bench/run_all.py $(BENCH_FLAGS)
+
 demo: build
 	$(PY) -c "import matplotlib" 2>/dev/null || $(PY) -m pip install -q matplotlib
 	$(PY) examples/demo.py examples/figures

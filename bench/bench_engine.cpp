@@ -3,6 +3,7 @@
 //
 //   bench_engine            1.0e5 to 1.2e5 spheres (under a minute)
 //   bench_engine --small    1.0e4 to 1.2e4 spheres, for a quick look
+//   bench_engine --json     the same numbers as one JSON object, for run_all.py
 //
 // Monodisperse spheres of radius 1 in a periodic cube. The box is filled by
 // `run` up to each packing fraction, then single attempts are timed there:
@@ -80,7 +81,18 @@ void fill_to(Simulator& simulator, double packing_fraction) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool small = argc > 1 && std::strcmp(argv[1], "--small") == 0;
+    bool small = false;
+    bool json = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--small") == 0) {
+            small = true;
+        } else if (std::strcmp(argv[i], "--json") == 0) {
+            json = true;
+        } else {
+            std::fprintf(stderr, "usage: %s [--small] [--json]\n", argv[0]);
+            return 2;
+        }
+    }
     const double edge = small ? 52.0 : 112.0;
     struct Row {
         double packing_fraction;
@@ -95,13 +107,33 @@ int main(int argc, char** argv) {
     options.random_seed = 2024;
     Simulator simulator(Domain{{edge, edge, edge}, true}, std::make_shared<UnitRadius>(), options);
 
+    const double reference = nanoseconds_per_three_outputs(20000000);
+    Measurement measurements[2];
+    for (int i = 0; i < 2; ++i) {
+        fill_to(simulator, rows[i].packing_fraction);
+        measurements[i] = time_attempts(simulator, rows[i].attempts);
+    }
+
+    if (json) {
+        std::printf("{\"edge\": %.17g, \"three_outputs_ns\": %.17g, \"rows\": [", edge, reference);
+        for (int i = 0; i < 2; ++i) {
+            const Measurement& m = measurements[i];
+            std::printf("%s{\"target_fraction\": %.17g, \"start_fraction\": %.17g, "
+                        "\"end_fraction\": %.17g, \"spheres\": %llu, \"attempts\": %llu, "
+                        "\"accepted\": %llu, \"ns_per_attempt\": %.17g}",
+                        i == 0 ? "" : ", ", rows[i].packing_fraction, m.start_fraction,
+                        m.end_fraction, static_cast<unsigned long long>(m.spheres),
+                        static_cast<unsigned long long>(m.attempts),
+                        static_cast<unsigned long long>(m.accepted), m.ns_per_attempt);
+        }
+        std::printf("]}\n");
+        return 0;
+    }
+
     std::printf("periodic cube of edge %.0f, spheres of radius 1\n\n", edge);
     std::printf("%-18s %10s %10s %10s %14s %12s\n", "packing fraction", "spheres", "attempts",
                 "accepted", "ns / attempt", "x 3 outputs");
-    const double reference = nanoseconds_per_three_outputs(20000000);
-    for (const Row& row : rows) {
-        fill_to(simulator, row.packing_fraction);
-        const Measurement m = time_attempts(simulator, row.attempts);
+    for (const Measurement& m : measurements) {
         std::printf("%.4f to %.4f   %10llu %10llu %10llu %14.1f %12.1f\n", m.start_fraction,
                     m.end_fraction, static_cast<unsigned long long>(m.spheres),
                     static_cast<unsigned long long>(m.attempts),

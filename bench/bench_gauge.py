@@ -2,7 +2,7 @@
 
 Run after `make test` (which builds and installs the modules into .venv):
 
-    .venv/bin/python bench/bench_gauge.py
+    .venv/bin/python bench/bench_gauge.py [--particles 100000] [--draws 100000000]
 
 The grid method is compared on the same points, bins and cut-off with
 scipy's cKDTree.count_neighbors and with freud's density.RDF on one thread;
@@ -14,10 +14,10 @@ of this benchmark only, not of the package.
 
 import argparse
 import importlib.util
-import math
 import subprocess
 import sys
-import time
+
+from table import Row, best_time, count, format_table
 
 PEERS = {"scipy": "scipy", "freud": "freud-analysis"}
 
@@ -29,56 +29,53 @@ def ensure_peers():
         subprocess.check_call([sys.executable, "-m", "pip", "install", "-q", *missing])
 
 
-def best_time(run, repeats):
-    times = []
-    for _ in range(repeats):
-        start = time.perf_counter()
-        output = run()
-        times.append(time.perf_counter() - start)
-    return min(times), output
-
-
 def shell_volumes(edges):
     return 4.1887902047863905 * (edges[1:] ** 3 - edges[:-1] ** 3)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--particles", type=int, default=100_000)
-    parser.add_argument("--cutoff", type=float, default=5.0)
-    parser.add_argument("--bins", type=int, default=250)
-    parser.add_argument("--draws", type=int, default=100_000_000)
-    parser.add_argument("--repeats", type=int, default=3)
-    args = parser.parse_args()
+class Case:
+    """Uniform points in a periodic cube of density 1, and the binning of g(r)."""
 
+    def __init__(self, particles=100_000, cutoff=5.0, bins=250, seed=2024):
+        import brindle_gauge
+        import brindle_types
+        import numpy as np
+
+        self.n, self.cutoff, self.bins = particles, cutoff, bins
+        self.edge = particles ** (1.0 / 3.0)
+        self.points = np.random.default_rng(seed).random((particles, 3)) * self.edge
+        self.result = brindle_gauge.Result(self.points, np.zeros(particles),
+                                           brindle_types.Domain([self.edge] * 3, True))
+        self.edges = np.linspace(0.0, cutoff, bins + 1)
+        self.shell_fractions = shell_volumes(self.edges) / self.edge**3
+
+    def describe(self):
+        return (f"{self.n} uniform points, periodic cube of edge {self.edge:.4f} (density 1), "
+                f"cut-off {self.cutoff}, {self.bins} bins")
+
+
+def grid_rows(case, repeats=3):
+    """The grid method against cKDTree.count_neighbors and freud density.RDF (1 thread)."""
     ensure_peers()
-    import brindle_gauge
-    import brindle_types
     import freud
     import numpy as np
     from scipy.spatial import cKDTree
 
-    n, cutoff, bins = args.particles, args.cutoff, args.bins
-    edge = n ** (1.0 / 3.0)  # density 1
-    points = np.random.default_rng(2024).random((n, 3)) * edge
-    result = brindle_gauge.Result(points, np.zeros(n), brindle_types.Domain([edge] * 3, True))
-    edges = np.linspace(0.0, cutoff, bins + 1)
-    ideal = shell_volumes(edges) / edge**3 * (n * (n - 1) / 2)
-    print(f"N = {n} uniform points, periodic cube of edge {edge:.4f} (density 1), "
-          f"cut-off {cutoff}, {bins} bins")
+    n, edge, bins, cutoff = case.n, case.edge, case.bins, case.cutoff
+    ideal = case.shell_fractions * (n * (n - 1) / 2)
 
     def grid():
-        result.compute_pair_correlation_function(bins, cutoff, "grid")
-        return result.pair_correlation_values
+        case.result.compute_pair_correlation_function(bins, cutoff, "grid")
+        return np.array(case.result.pair_correlation_values)
 
     def kdtree():
-        tree = cKDTree(points, boxsize=edge)
-        cumulative = tree.count_neighbors(tree, edges)
+        tree = cKDTree(case.points, boxsize=edge)
+        cumulative = tree.count_neighbors(tree, case.edges)
         # Ordered pairs with self pairs; the last edge is excluded like the cut-off.
         return np.diff(cumulative) / 2.0 / ideal
 
     freud.parallel.set_num_threads(1)
-    freud_points = (points - edge / 2).astype(np.float32)  # freud's box is centred
+    freud_points = (case.points - edge / 2).astype(np.float32)  # freud's box is centred
     freud_box = freud.box.Box.cube(edge)
 
     def freud_rdf():
@@ -86,24 +83,27 @@ def main():
         rdf.compute(system=(freud_box, freud_points), reset=True)
         return np.asarray(rdf.rdf)
 
-    rows = []
-    grid_time, g = best_time(grid, args.repeats)
-    rows.append(("brindle grid method", grid_time, g))
-    for name, run in [("scipy cKDTree.count_neighbors", kdtree), ("freud density.RDF, 1 thread", freud_rdf)]:
-        elapsed, values = best_time(run, args.repeats)
-        rows.append((name, elapsed, values))
-
-    print()
-    print(f"{'g(r), all pairs':34} {'time s':>9} {'vs grid':>9} {'max |dg|':>10}")
-    for name, elapsed, values in rows:
+    grid_time, g = best_time(grid, repeats)
+    rows = [Row("gauge.grid", f"g(r) grid method, {count(n)} points", grid_time, "s", 1.0, "grid",
+                f"best of up to {repeats}")]
+    for key, name, run in [("gauge.kdtree", "g(r) scipy cKDTree.count_neighbors", kdtree),
+                           ("gauge.freud", "g(r) freud density.RDF, 1 thread", freud_rdf)]:
+        elapsed, values = best_time(run, repeats)
         difference = float(np.max(np.abs(values - g)))
-        print(f"{name:34} {elapsed:9.3f} {elapsed / grid_time:8.2f}x {difference:10.2e}")
+        rows.append(Row(key, name, elapsed, "s", elapsed / grid_time, "grid",
+                        f"same points; max |g - g_grid| = {difference:.1e}"))
+    return rows
 
-    draws = args.draws
+
+def monte_carlo_rows(case, draws=100_000_000, repeats=3):
+    """The Monte Carlo method against a chunked NumPy estimate making as many draws."""
+    import numpy as np
+
+    n, edge, bins, cutoff, points = case.n, case.edge, case.bins, case.cutoff, case.points
 
     def monte_carlo():
-        result.compute_pair_correlation_function(bins, cutoff, "mc", draws, 7)
-        return result.pair_correlation_values
+        case.result.compute_pair_correlation_function(bins, cutoff, "mc", draws, 7)
+        return np.array(case.result.pair_correlation_values)
 
     def numpy_monte_carlo(chunk=10_000_000):
         rng = np.random.default_rng(7)
@@ -121,18 +121,36 @@ def main():
             r = r[r < cutoff]
             counts += np.bincount((r / width).astype(np.int64), minlength=bins)[:bins]
             done += size
-        return counts / (shell_volumes(edges) / edge**3 * draws)
+        return counts / (case.shell_fractions * draws)
 
-    mc_time, mc = best_time(monte_carlo, 1)
-    numpy_time, numpy_mc = best_time(numpy_monte_carlo, 1)
-    print()
-    print(f"{'g(r), ' + format(draws, '.0e') + ' random pairs':34} {'time s':>9} {'vs brindle':>10} {'mean g':>9}")
-    for name, elapsed, values in [("brindle Monte Carlo method", mc_time, mc), ("NumPy, chunks of 10^7", numpy_time, numpy_mc)]:
-        print(f"{name:34} {elapsed:9.3f} {elapsed / mc_time:9.2f}x {float(np.mean(values)):9.4f}")
+    mc_time, _ = best_time(monte_carlo, repeats)
+    numpy_time, _ = best_time(numpy_monte_carlo, repeats)
+    return [
+        Row("gauge.mc", f"g(r) Monte Carlo method, {count(draws)} draws", mc_time, "s", 1.0, "MC",
+            f"best of up to {repeats}"),
+        Row("gauge.numpy_mc", f"g(r) NumPy chunks of 1e7, {count(draws)} draws", numpy_time, "s",
+            numpy_time / mc_time, "MC", "same points, bins and number of draws"),
+    ]
 
+
+def rows(particles=100_000, cutoff=5.0, bins=250, draws=100_000_000, repeats=3):
+    case = Case(particles, cutoff, bins)
+    return grid_rows(case, repeats) + monte_carlo_rows(case, draws, repeats)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--particles", type=int, default=100_000)
+    parser.add_argument("--cutoff", type=float, default=5.0)
+    parser.add_argument("--bins", type=int, default=250)
+    parser.add_argument("--draws", type=int, default=100_000_000)
+    parser.add_argument("--repeats", type=int, default=3)
+    args = parser.parse_args()
+
+    case = Case(args.particles, args.cutoff, args.bins)
+    print(case.describe())
     print()
-    print(f"grid method: {min(t for _, t, _ in rows[1:]) / grid_time:.2f}x faster than the faster peer (target 2x)")
-    print(f"Monte Carlo: {mc_time:.3f} s for {draws:.0e} draws (target under 2 s)")
+    print(format_table(grid_rows(case, args.repeats) + monte_carlo_rows(case, args.draws, args.repeats)))
 
 
 if __name__ == "__main__":

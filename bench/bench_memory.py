@@ -10,15 +10,22 @@ once for the simulator alone, once more after the run's Result is made.
 
 import argparse
 import json
-import resource
 import subprocess
 import sys
 import textwrap
 
+from table import Row, count, format_table
+
 CHILD = textwrap.dedent(
     """
-    import json, resource, sys, time
+    import json, sys, time
     import brindle_gauge, brindle_pack as bp, brindle_types as bt
+
+    def high_water_kib():
+        # VmHWM belongs to this process's own address space: unlike ru_maxrss
+        # it does not start from the resident set of the parent at fork.
+        with open("/proc/self/status") as status:
+            return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
 
     spheres, phase = int(sys.argv[1]), sys.argv[2]
     radius = 0.5
@@ -29,16 +36,20 @@ CHILD = textwrap.dedent(
     options.maximum_spheres = spheres
     options.maximum_attempts = 50 * spheres
     options.maximum_consecutive_rejections = 0
-    baseline = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    baseline = high_water_kib()
     simulator = bp.Simulator(bt.Domain([edge] * 3, True), bt.ConstantRadiusSampler(radius), options)
     start = time.perf_counter()
     if phase == "simulator":
-        while simulator.sphere_configuration.count < spheres:
-            simulator._cpp_attempt_single_insertion()
+        # Each attempt adds at most one sphere, so the count is checked only
+        # once the attempts left could have reached it.
+        attempt = simulator._cpp_attempt_single_insertion
+        while (remaining := spheres - simulator.sphere_configuration.count) > 0:
+            for _ in range(remaining):
+                attempt()
     else:
         result = simulator._cpp_run()
     elapsed = time.perf_counter() - start
-    peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+    peak = high_water_kib()
     print(json.dumps({"kib": peak - baseline, "count": simulator.sphere_configuration.count,
                       "seconds": elapsed,
                       "fraction": simulator._cpp_statistics.packing_fraction_simulator}))
@@ -52,15 +63,16 @@ def measure(spheres, phase):
     return json.loads(output)
 
 
-def rows(spheres):
+def rows(spheres=1_000_000):
     simulator = measure(spheres, "simulator")
     with_result = measure(spheres, "run")
     per_sphere = lambda m: m["kib"] * 1024 / m["count"]
     return [
-        ("peak memory per sphere, simulator only", f"{per_sphere(simulator):.0f} B",
-         f"{simulator['count']} spheres at packing fraction {simulator['fraction']:.3f}"),
-        ("peak memory per sphere, run + Result", f"{per_sphere(with_result):.0f} B",
-         f"run took {with_result['seconds']:.2f} s"),
+        Row("memory.simulator", f"peak memory per sphere, simulator, {count(spheres)}",
+            per_sphere(simulator), "B",
+            note=f"{simulator['count']} spheres at packing fraction {simulator['fraction']:.3f}"),
+        Row("memory.run", f"peak memory per sphere, run + Result, {count(spheres)}",
+            per_sphere(with_result), "B", note=f"the run took {with_result['seconds']:.2f} s"),
     ]
 
 
@@ -68,8 +80,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--spheres", type=int, default=1_000_000)
     args = parser.parse_args()
-    for name, value, note in rows(args.spheres):
-        print(f"{name:45s} {value:>10s}   {note}")
+    print(format_table(rows(args.spheres)))
 
 
 if __name__ == "__main__":
