@@ -27,7 +27,7 @@ def pack():
     box = bt.Domain(lengths=(BOX_EDGE, BOX_EDGE, BOX_EDGE), periodic=True)
     options = bp.Options()
     options.random_seed = SEED
-    options.maximum_attempts = 50_000_000
+    options.maximum_attempts = 100_000_000
     options.maximum_consecutive_rejections = 2_000_000
     simulator = bp.Simulator(box, bt.ConstantRadiusSampler(RADIUS), options)
     result = simulator._cpp_run()
@@ -51,7 +51,7 @@ def plot_pair_correlation(grid, monte_carlo, path):
     axes.axvline(2 * RADIUS, color="grey", lw=0.8, ls=":")
     axes.set_xlabel("r  (sphere diameter = 1)")
     axes.set_ylabel("g(r)")
-    axes.set_title("Pair correlation of a saturated RSA packing of equal spheres")
+    axes.set_title("Pair correlation of a near-saturated RSA packing of equal spheres")
     axes.legend()
     figure.tight_layout()
     figure.savefig(path, dpi=120)
