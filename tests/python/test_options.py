@@ -39,53 +39,44 @@ def test_constructor_takes_no_arguments(args, kwargs):
         bp.Options(*args, **kwargs)
 
 
-@pytest.mark.parametrize(
-    "value, stored",
-    [
-        (2**64 - 1, 2**64 - 1),
-        (True, 1),
-        (np.int64(7), 7),
-        (np.uint64(5), 5),
-        (np.float32(2.75), 2),
-        (decimal.Decimal("2.75"), 2),
-    ],
-)
-@pytest.mark.parametrize("field", UNSIGNED)
-def test_unsigned_fields_accept(field, value, stored):
-    options = bp.Options()
-    setattr(options, field, value)
-    assert getattr(options, field) == stored
-    assert type(getattr(options, field)) is int
+ACCEPTED = [
+    (UNSIGNED, 2**64 - 1, 2**64 - 1),
+    (UNSIGNED, True, 1),
+    (UNSIGNED, np.int64(7), 7),
+    (UNSIGNED, np.uint64(5), 5),
+    (UNSIGNED, np.float32(2.75), 2),
+    (UNSIGNED, decimal.Decimal("2.75"), 2),
+    (DOUBLES, 1, 1.0),
+    (DOUBLES, True, 1.0),
+    (DOUBLES, -1.0, -1.0),
+    (DOUBLES, math.inf, math.inf),
+    (DOUBLES, np.float32(0.5), 0.5),
+    (DOUBLES, np.int64(3), 3.0),
+    (DOUBLES, decimal.Decimal("0.25"), 0.25),
+]
+REFUSED = [
+    *[(UNSIGNED, v) for v in (5.0, np.float64(3.0), 2**64, -1, "7", None, b"1", [1], 1j)],
+    *[(DOUBLES, v) for v in (None, "0.5", b"0.5", 10**400, 1j, [0.5])],
+]
 
 
-@pytest.mark.parametrize("value", [5.0, np.float64(3.0), 2**64, -1, "7", None, b"1", [1], 1j])
-@pytest.mark.parametrize("field", UNSIGNED)
-def test_unsigned_fields_refuse_and_keep_value(field, value):
+@pytest.mark.parametrize("fields, value, stored", ACCEPTED)
+def test_numeric_fields_accept(fields, value, stored):
     options = bp.Options()
-    setattr(options, field, 42)
-    with pytest.raises(TypeError):
+    for field in fields:
         setattr(options, field, value)
-    assert getattr(options, field) == 42
+        read = getattr(options, field)
+        assert read == stored and type(read) is type(stored), field
 
 
-@pytest.mark.parametrize(
-    "value, stored",
-    [
-        (1, 1.0),
-        (True, 1.0),
-        (-1.0, -1.0),
-        (math.inf, math.inf),
-        (np.float32(0.5), 0.5),
-        (np.int64(3), 3.0),
-        (decimal.Decimal("0.25"), 0.25),
-    ],
-)
-@pytest.mark.parametrize("field", DOUBLES)
-def test_double_fields_accept(field, value, stored):
+@pytest.mark.parametrize("fields, value", REFUSED)
+def test_numeric_fields_refuse_and_keep_value(fields, value):
     options = bp.Options()
-    setattr(options, field, value)
-    assert getattr(options, field) == stored
-    assert type(getattr(options, field)) is float
+    for field in fields:
+        setattr(options, field, 42)
+        with pytest.raises(TypeError):
+            setattr(options, field, value)
+        assert getattr(options, field) == 42, field
 
 
 @pytest.mark.parametrize("field", DOUBLES)
@@ -95,16 +86,6 @@ def test_double_fields_keep_nan_and_negative_zero(field):
     assert math.isnan(getattr(options, field))
     setattr(options, field, -0.0)
     assert math.copysign(1.0, getattr(options, field)) == -1.0
-
-
-@pytest.mark.parametrize("value", [None, "0.5", b"0.5", 10**400, 1j, [0.5]])
-@pytest.mark.parametrize("field", DOUBLES)
-def test_double_fields_refuse_and_keep_value(field, value):
-    options = bp.Options()
-    setattr(options, field, 0.125)
-    with pytest.raises(TypeError):
-        setattr(options, field, value)
-    assert getattr(options, field) == 0.125
 
 
 @pytest.mark.parametrize(
