@@ -10,6 +10,7 @@
 
 #include "core/domain.hpp"
 #include "core/random.hpp"
+#include "core/sphere_volume.hpp"
 #include "core/vector3d.hpp"
 
 // Helpers of the pair correlation function g(r) shared by the grid and the
@@ -17,9 +18,6 @@
 // difference first folded to its nearest image in a periodic box, so both
 // methods, and the simulator, agree to the last bit.
 namespace brindle {
-
-// 4π/3, the volume of the unit sphere.
-constexpr double unit_sphere_volume = 4.1887902047863905;
 
 // The largest distance the box allows: half the smallest edge of a periodic
 // box, the diagonal of a walled one. A NaN second or third edge does not
@@ -104,16 +102,6 @@ inline double squared_separation(const Vector3d& a, const Vector3d& b,
 inline double pair_squared_distance(const Vector3d& a, const Vector3d& b, const Domain& domain) {
     return domain.periodic ? squared_separation<true>(a, b, domain.lengths)
                            : squared_separation<false>(a, b, domain.lengths);
-}
-
-// Two distinct indices of 0 .. n-1: i, then j, both drawn again while
-// equal. Requires n >= 2.
-inline void draw_distinct_pair(std::uint64_t n, std::mt19937_64& engine, std::uint64_t& i,
-                               std::uint64_t& j) {
-    do {
-        i = uniform_index(engine, n);
-        j = uniform_index(engine, n);
-    } while (i == j);
 }
 
 // The squared distance of one randomly drawn pair of distinct particles.

@@ -46,4 +46,14 @@ inline std::uint64_t uniform_index(std::mt19937_64& engine, std::uint64_t n) {
     return static_cast<std::uint64_t>(product >> 64);
 }
 
+// Two distinct indices of 0 .. n-1: i, then j, both drawn again while
+// equal. Requires n >= 2.
+inline void draw_distinct_pair(std::uint64_t n, std::mt19937_64& engine, std::uint64_t& i,
+                               std::uint64_t& j) {
+    do {
+        i = uniform_index(engine, n);
+        j = uniform_index(engine, n);
+    } while (i == j);
+}
+
 }  // namespace brindle

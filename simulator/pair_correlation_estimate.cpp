@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "core/random.hpp"
+#include "core/sphere_volume.hpp"
 #include "simulator/simulator.hpp"
 
 namespace {
@@ -56,10 +57,7 @@ std::pair<std::vector<double>, std::vector<double>> Simulator::pair_correlation_
     while (distances.size() < pairs) {
         std::uint64_t i = 0;
         std::uint64_t j = 0;
-        do {
-            i = brindle::uniform_index(engine, count);
-            j = brindle::uniform_index(engine, count);
-        } while (i == j);
+        brindle::draw_distinct_pair(count, engine, i, j);
         const double r = pair_distance(domain, centres[i], centres[j]);
         if (r < limit) {
             distances.push_back(r);
@@ -102,7 +100,7 @@ std::pair<std::vector<double>, std::vector<double>> Simulator::pair_correlation_
         const double lo = static_cast<double>(k) * width;
         bin_centres.push_back((hi + lo) * 0.5);
         const double expected =
-            (((std::pow(hi, 3.0) - std::pow(lo, 3.0)) * 4.1887902047863905) * density) * fraction;
+            (((std::pow(hi, 3.0) - std::pow(lo, 3.0)) * brindle::unit_sphere_volume) * density) * fraction;
         values.push_back(expected > 0.0 ? static_cast<double>(histogram[k]) / expected : 0.0);
     }
     return {std::move(bin_centres), std::move(values)};

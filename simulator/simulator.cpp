@@ -18,8 +18,6 @@ std::uint64_t seed_from(std::uint64_t requested) {
     return static_cast<std::uint64_t>(device());
 }
 
-double sphere_volume(double r) { return ((4.1887902047863905 * r) * r) * r; }
-
 }  // namespace
 
 Simulator::Simulator(Domain box, std::shared_ptr<RadiusSampler> sampler, Options settings)
@@ -82,7 +80,7 @@ bool Simulator::attempt_single_insertion() {
     spheres_.radii.push_back(r);
     // Bookkeeping that later overlap tests and packing fractions rely on is
     // brought up to date as soon as the sphere is part of the configuration.
-    accepted_volume_ += sphere_volume(r);
+    accepted_volume_ += brindle::sphere_volume(r);
     if (!std::isnan(r)) {
         if (std::isnan(accepted_radius_high_) || r > accepted_radius_high_) {
             accepted_radius_high_ = r;
