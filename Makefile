@@ -14,7 +14,7 @@ $(VENV)/.ready: pyproject.toml tools/find-python
 	  echo "using $$python"; \
 	  rm -rf $(VENV) && "$$python" -m venv $(VENV)
 	$(PY) -m pip install -q --upgrade pip
-	$(PY) -m pip install -q "scikit-build-core>=0.10" "pybind11~=3.1.0" numpy pytest hypothesis cmake ninja
+	$(PY) -m pip install -q "scikit-build-core>=0.10" "pybind11==3.0.1" numpy pytest hypothesis cmake ninja
 	touch $@
 
 build: $(VENV)/.ready

@@ -38,7 +38,12 @@ def test_property_docstrings(name, doc):
 
 def test_method_docstring_follows_its_signature():
     lines = Result.compute_pair_correlation_function.__doc__.splitlines()
-    assert lines[0].startswith("compute_pair_correlation_function(self: brindle_gauge.Result, bins:")
+    assert lines[0] == (
+        "compute_pair_correlation_function(self: brindle_gauge.Result, bins: typing.SupportsInt = 90, "
+        "maximum_distance: typing.SupportsFloat = 0.0, method: str = 'grid', "
+        "maximum_number_of_pairs: typing.SupportsInt = 100000000, random_seed: typing.SupportsInt = 0, "
+        "grid_cell_size: typing.SupportsFloat = 0.0) -> None"
+    )
     assert lines[-1] == "Compute the pair correlation function and store the result internally"
 
 

@@ -42,6 +42,24 @@ def test_reimport_returns_cached_module_and_classes():
     assert again.Simulator is simulator_class
 
 
+@pytest.mark.parametrize(
+    "name, annotation, result",
+    [
+        ("random_seed", "typing.SupportsInt", "int"),
+        ("target_packing_fraction", "typing.SupportsFloat", "float"),
+        ("store_attempt_positions", "bool", "bool"),
+    ],
+)
+def test_attribute_signatures_show_their_annotations(name, annotation, result):
+    attribute = vars(bp.Options)[name]
+    setter = f"(self: brindle_pack.Options, arg0: {annotation}) -> None"
+    assert attribute.fset.__doc__.strip() == setter
+    assert attribute.fget.__doc__.strip() == f"(self: brindle_pack.Options) -> {result}"
+    with pytest.raises(TypeError) as refused:
+        setattr(bp.Options(), name, "text")
+    assert f"1. {setter}\n" in str(refused.value)
+
+
 def test_no_constructor_for_sphere_configuration():
     with pytest.raises(TypeError, match=r"^brindle_pack\.SphereConfiguration: No constructor defined!$"):
         bp.SphereConfiguration()
@@ -62,3 +80,14 @@ def test_no_dynamic_attributes():
     with pytest.raises(AttributeError):
         del options.random_seed
     assert not hasattr(options, "maximum_sphere")
+
+
+@pytest.mark.parametrize("module", ["brindle_pack", "brindle_gauge"])
+def test_sub_interpreters_are_refused(module):
+    interpreters = pytest.importorskip("_xxsubinterpreters")
+    interpreter = interpreters.create()
+    try:
+        with pytest.raises(interpreters.RunFailedError, match="does not support loading in subinterpreters"):
+            interpreters.run_string(interpreter, f"import sys; sys.path[:0] = {sys.path!r}; import {module}")
+    finally:
+        interpreters.destroy(interpreter)
