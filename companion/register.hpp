@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modules/pybind11.hpp"
+#include "companion/pybind11.hpp"
 
 void register_vector3d(py::module_& m);
 void register_domain(py::module_& m);

@@ -1,4 +1,4 @@
-#include "modules/pybind11.hpp"
+#include "companion/pybind11.hpp"
 
 #include "companion/register.hpp"
 #include "core/domain.hpp"

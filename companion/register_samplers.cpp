@@ -1,4 +1,4 @@
-#include "modules/pybind11.hpp"
+#include "companion/pybind11.hpp"
 
 #include "companion/radius_samplers.hpp"
 #include "companion/random_engine.hpp"

@@ -13,14 +13,29 @@ using namespace pybind11::literals;
 
 namespace brindle {
 
-// pybind11 hands a method of an object made by `Cls.__new__(Cls)`, whose
-// __init__ never ran, freshly allocated raw memory as `self`. This caster
-// refuses such an object with a ValueError before any member can touch it.
+// Guards every bound class against two ways pybind11 would otherwise let a
+// member run on an object that is not there:
+// - a method of an object made by `Cls.__new__(Cls)`, whose __init__ never
+//   ran, is handed freshly allocated raw memory as `self`: such an object is
+//   refused with a ValueError before any member can touch it;
+// - None passed as `self` to a method bound without named arguments loads as
+//   a null pointer, which a bound member function is then called through:
+//   a null pointer is refused like an argument of the wrong type, so the call
+//   raises pybind11's TypeError for incompatible arguments.
 template <class T>
 class initialised_instance_caster : public py::detail::type_caster_base<T> {
 public:
     bool load(py::handle src, bool convert) {
         return this->template load_impl<initialised_instance_caster<T>>(src, convert);
+    }
+
+    // pybind11 tries the next overload, or reports incompatible arguments,
+    // when a cast raises reference_cast_error.
+    operator T*() {
+        if (this->value == nullptr) {
+            throw py::reference_cast_error();
+        }
+        return static_cast<T*>(this->value);
     }
 
     void load_value(py::detail::value_and_holder&& v_h) {
@@ -48,6 +63,7 @@ public:
 #include "core/result.hpp"
 #include "core/vector3d.hpp"
 #include "simulator/options.hpp"
+#include "simulator/radius_sampler.hpp"
 #include "simulator/simulator.hpp"
 #include "simulator/sphere_configuration.hpp"
 #include "simulator/statistics.hpp"
@@ -55,6 +71,7 @@ public:
 BRINDLE_GUARD_UNINITIALISED(Vector3d)
 BRINDLE_GUARD_UNINITIALISED(Domain)
 BRINDLE_GUARD_UNINITIALISED(Options)
+BRINDLE_GUARD_UNINITIALISED(RadiusSampler)
 BRINDLE_GUARD_UNINITIALISED(SphereConfiguration)
 BRINDLE_GUARD_UNINITIALISED(Simulator)
 BRINDLE_GUARD_UNINITIALISED(Statistics)
