@@ -119,9 +119,14 @@ private:
         const std::int64_t n = cell_counts[axis];
         if (periodic) {
             // min(2 range + 1, n) cells, starting where offset -range lands;
-            // further offsets would only revisit them.
+            // further offsets would only revisit them. home and range % n both
+            // lie in [0, n), so adding n once wraps their difference, and no
+            // step leaves the 64-bit range however many cells the axis has.
             const std::int64_t count = range >= n / 2 ? n : 2 * range + 1;
-            const std::int64_t first = ((home - range % n) % n + n) % n;
+            std::int64_t first = home - range % n;
+            if (first < 0) {
+                first += n;
+            }
             return {first, count};
         }
         const std::int64_t low = range >= home ? 0 : home - range;
