@@ -1,30 +1,43 @@
 // Cost of one random sequential addition attempt, against the cost of the
-// three engine outputs that draw its centre.
+// three engine outputs that draw its centre; and the time the simulator's
+// g(r) estimate takes to refuse a large packing in which no pair is close.
 //
-//   bench_engine            1.0e5 to 1.2e5 spheres (under a minute)
-//   bench_engine --small    1.0e4 to 1.2e4 spheres, for a quick look
+//   bench_engine            1.0e5 to 1.2e5 spheres (under a minute); refusal at 1e6
+//   bench_engine --small    1.0e4 to 1.2e4 spheres, for a quick look; refusal at 1e5
 //   bench_engine --json     the same numbers as one JSON object, for run_all.py
 //
 // Monodisperse spheres of radius 1 in a periodic cube. The box is filled by
 // `run` up to each packing fraction, then single attempts are timed there:
 // at 0.30, and at 0.36, near the saturation limit of about 0.384 where
 // nearly every candidate is rejected.
+//
+// The refusal: spheres of radius 0.3 between the walls of a slab one unit
+// thick, so that every pair lies at least 0.6 apart, beyond the estimate's
+// limit of half the shortest edge (0.5). Before drawing, the estimate has to
+// establish that no pair lies within the limit, and refuses.
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <stdexcept>
 
 #include "simulator/simulator.hpp"
 
 namespace {
 
-class UnitRadius : public RadiusSampler {
+class FixedRadius : public RadiusSampler {
 public:
-    double sample_radius(std::mt19937_64&) override { return 1.0; }
-    double maximum_radius() override { return 1.0; }
+    explicit FixedRadius(double radius) : radius_(radius) {}
+    double sample_radius(std::mt19937_64&) override { return radius_; }
+    double maximum_radius() override { return radius_; }
+
+private:
+    double radius_;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -71,6 +84,40 @@ Measurement time_attempts(Simulator& simulator, std::uint64_t attempts) {
             nanoseconds_between(start, end) / static_cast<double>(attempts)};
 }
 
+struct Refusal {
+    double edge;
+    std::uint64_t spheres;
+    double seconds;
+};
+
+// Seconds until the estimate refuses `spheres` spheres of radius 0.3 in a
+// walled slab of edge x edge x 1, at about one sphere per 4 square units.
+Refusal time_refusal(std::uint64_t spheres) {
+    const double edge = std::sqrt(4.0 * static_cast<double>(spheres));
+    Options options;
+    options.random_seed = 2024;
+    options.maximum_spheres = spheres;
+    options.maximum_attempts = UINT64_MAX;
+    options.maximum_consecutive_rejections = 0;
+    Simulator simulator(Domain{{edge, edge, 1.0}, false}, std::make_shared<FixedRadius>(0.3),
+                        options);
+    simulator.run();
+    const auto start = Clock::now();
+    bool refused = false;
+    try {
+        simulator.pair_correlation_monte_carlo(10, 1, 1);
+    } catch (const std::domain_error&) {
+        refused = true;
+    }
+    const auto end = Clock::now();
+    if (!refused) {
+        std::fprintf(stderr, "the estimate did not refuse the slab\n");
+        std::exit(1);
+    }
+    return {edge, simulator.sphere_configuration().radii.size(),
+            nanoseconds_between(start, end) * 1e-9};
+}
+
 void fill_to(Simulator& simulator, double packing_fraction) {
     simulator.options.target_packing_fraction = packing_fraction;
     simulator.options.maximum_attempts = UINT64_MAX;
@@ -105,7 +152,7 @@ int main(int argc, char** argv) {
 
     Options options;
     options.random_seed = 2024;
-    Simulator simulator(Domain{{edge, edge, edge}, true}, std::make_shared<UnitRadius>(), options);
+    Simulator simulator(Domain{{edge, edge, edge}, true}, std::make_shared<FixedRadius>(1.0), options);
 
     const double reference = nanoseconds_per_three_outputs(20000000);
     Measurement measurements[2];
@@ -113,6 +160,8 @@ int main(int argc, char** argv) {
         fill_to(simulator, rows[i].packing_fraction);
         measurements[i] = time_attempts(simulator, rows[i].attempts);
     }
+
+    const Refusal refusal = time_refusal(small ? 100000 : 1000000);
 
     if (json) {
         std::printf("{\"edge\": %.17g, \"three_outputs_ns\": %.17g, \"rows\": [", edge, reference);
@@ -126,7 +175,9 @@ int main(int argc, char** argv) {
                         static_cast<unsigned long long>(m.attempts),
                         static_cast<unsigned long long>(m.accepted), m.ns_per_attempt);
         }
-        std::printf("]}\n");
+        std::printf("], \"refusal\": {\"edge\": %.17g, \"spheres\": %llu, \"seconds\": %.17g}}\n",
+                    refusal.edge, static_cast<unsigned long long>(refusal.spheres),
+                    refusal.seconds);
         return 0;
     }
 
@@ -141,5 +192,8 @@ int main(int argc, char** argv) {
                     m.ns_per_attempt / reference);
     }
     std::printf("\n3 std::mt19937_64 outputs: %.1f ns\n", reference);
+    std::printf("g(r) estimate refusing %llu spheres in a walled %.0f x %.0f x 1 slab: %.3f s\n",
+                static_cast<unsigned long long>(refusal.spheres), refusal.edge, refusal.edge,
+                refusal.seconds);
     return 0;
 }

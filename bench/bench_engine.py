@@ -13,7 +13,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-from table import Row, format_table
+from table import Row, count, format_table
 
 ROOT = Path(__file__).resolve().parent.parent
 BUILD = ROOT / "build" / "bench"
@@ -47,12 +47,16 @@ def rows(small=False):
                           f"{m['spheres']} spheres, {m['accepted']}/{m['attempts']} accepted"))
     result.append(Row("engine.outputs", "3 std::mt19937_64 outputs", reference, "ns", 1.0, "3 outputs",
                       f"periodic cube of edge {data['edge']:.0f}, spheres of radius 1"))
+    refusal = data["refusal"]
+    result.append(Row("engine.refusal", f"g(r) estimate refusing {count(refusal['spheres'])} spheres",
+                      refusal["seconds"], "s",
+                      note=f"walled slab {refusal['edge']:.0f} x {refusal['edge']:.0f} x 1, radius 0.3, no pair within 0.5"))
     return result
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--small", action="store_true", help="1e4 instead of 1e5 spheres")
+    parser.add_argument("--small", action="store_true", help="1e4 instead of 1e5 spheres, refusal at 1e5")
     args = parser.parse_args()
     print(format_table(rows(args.small)))
 

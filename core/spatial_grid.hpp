@@ -65,7 +65,22 @@ public:
     // Returns whether it stopped early. Allocates nothing.
     template <class Visit>
     bool visit_neighbour_cells(const Vector3d& p, std::int64_t range, Visit&& visit) const {
-        if (range < 0 || cells.empty()) {
+        if (cells.empty()) {
+            return false;
+        }
+        return visit_neighbour_keys(p, range, [this, &visit](const CellKey& key) {
+            const auto found = cells.find(key);
+            return found != cells.end() && visit(found->second);
+        });
+    }
+
+    // Calls visit(key) for each distinct cell within `range` cells of p's
+    // cell, occupied or not, in the order above, and stops early once visit
+    // returns true. Returns whether it stopped early. Lets a caller keep its
+    // own table of cells on this grid's geometry.
+    template <class Visit>
+    bool visit_neighbour_keys(const Vector3d& p, std::int64_t range, Visit&& visit) const {
+        if (range < 0) {
             return false;
         }
         const CellKey home = cell_of(p);
@@ -78,8 +93,7 @@ public:
             for (std::int64_t b = 0; b < sy.count; ++b) {
                 std::int64_t iz = sz.first;
                 for (std::int64_t c = 0; c < sz.count; ++c) {
-                    const auto found = cells.find(CellKey{ix, iy, iz});
-                    if (found != cells.end() && visit(found->second)) {
+                    if (visit(CellKey{ix, iy, iz})) {
                         return true;
                     }
                     iz = next_index(iz, 2);
@@ -103,6 +117,11 @@ private:
         const std::int64_t i = floor_to_index(coordinate / cell_size);
         const std::int64_t n = cell_counts[axis];
         if (periodic) {
+            // A 64-bit division costs more than the rest of a query's index
+            // arithmetic; a coordinate inside the box needs none.
+            if (i >= 0 && i < n) {
+                return i;
+            }
             std::int64_t r = i % n;
             if (r < 0) {
                 r += n;
@@ -119,9 +138,15 @@ private:
         const std::int64_t n = cell_counts[axis];
         if (periodic) {
             // min(2 range + 1, n) cells, starting where offset -range lands;
-            // further offsets would only revisit them.
+            // further offsets would only revisit them. home and range % n
+            // (range itself, without a division, when below n) both lie in
+            // [0, n), so adding n once wraps their difference, and no step
+            // leaves the 64-bit range however many cells the axis has.
             const std::int64_t count = range >= n / 2 ? n : 2 * range + 1;
-            const std::int64_t first = ((home - range % n) % n + n) % n;
+            std::int64_t first = home - (range < n ? range : range % n);
+            if (first < 0) {
+                first += n;
+            }
             return {first, count};
         }
         const std::int64_t low = range >= home ? 0 : home - range;

@@ -3,32 +3,8 @@
 
 #include "core/random.hpp"
 #include "core/sphere_volume.hpp"
+#include "simulator/close_pairs.hpp"
 #include "simulator/simulator.hpp"
-
-namespace {
-
-double pair_distance(const Domain& domain, const Vector3d& from, const Vector3d& to) {
-    return std::sqrt(domain.periodic_squared_distance(to, from));
-}
-
-// Whether any pair of distinct centres lies closer than `limit`. Stops at the
-// first such pair, which in an ordinary packing comes within a few pairs; it
-// reads all N (N - 1) / 2 pairs only when close pairs are absent or very rare.
-bool has_pair_within(const Domain& domain, const std::vector<Vector3d>& centres, double limit) {
-    if (!(limit > 0.0)) {
-        return false;
-    }
-    for (std::size_t i = 0; i < centres.size(); ++i) {
-        for (std::size_t j = i + 1; j < centres.size(); ++j) {
-            if (pair_distance(domain, centres[i], centres[j]) < limit) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 std::pair<std::vector<double>, std::vector<double>> Simulator::pair_correlation_monte_carlo(
     std::uint64_t bins, std::uint64_t pairs, std::uint64_t seed) const {
@@ -51,14 +27,14 @@ std::pair<std::vector<double>, std::vector<double>> Simulator::pair_correlation_
     // never end, so that case is refused before the first draw. Otherwise the
     // draws end with probability one, after pairs / (share of qualifying
     // pairs) draws on average.
-    if (pairs > 0 && !has_pair_within(domain, centres, limit)) {
+    if (pairs > 0 && !brindle::has_pair_within(domain, centres, limit)) {
         throw std::domain_error("No pair of spheres lies closer than half the smallest box edge.");
     }
     while (distances.size() < pairs) {
         std::uint64_t i = 0;
         std::uint64_t j = 0;
         brindle::draw_distinct_pair(count, engine, i, j);
-        const double r = pair_distance(domain, centres[i], centres[j]);
+        const double r = brindle::pair_distance(domain, centres[i], centres[j]);
         if (r < limit) {
             distances.push_back(r);
         }

@@ -161,4 +161,36 @@ TEST(SpatialGridQuery, VisitorStopsEarlyAndMatchesCollectOrder) {
     EXPECT_EQ(seen, (Indices{3, 4, 0}));
 }
 
+// Cells of 2^-62 over an edge of 1.5 put n = 1.5 * 2^62 cells on x, so every
+// cell from 2^63 - n up sits within n of the top of the 64-bit range. x = 1
+// lies in cell 2^62; tiny offsets from 0 reach the cells around the wrap.
+TEST(SpatialGridQuery, PeriodicAxisOfMoreThan2To62Cells) {
+    SpatialGrid grid(0x1p-62, Domain{{1.5, 1, 1}, true});
+    ASSERT_EQ(grid.cell_counts[0], 3 * (std::int64_t{1} << 61));
+    // cells 2^62, 2^62, n - 2, n - 1, 0, 1
+    const double xs[] = {1.0, 1.0, -0x1p-61, -0x1p-62, 0.0, 0x1p-62};
+    for (std::size_t i = 0; i < 6; ++i) {
+        grid.insert(i, {xs[i], 0, 0});
+    }
+    const struct {
+        double x;
+        std::int64_t range;
+        Indices expected;
+    } cases[] = {
+        {1.0, 1, {0, 1}},
+        {1.0, 0, {0, 1}},
+        {-0x1p-62, 1, {2, 3, 4}},
+        {-0x1p-61, 2, {2, 3, 4}},
+        {-0x1p-62, 2, {2, 3, 4, 5}},
+        {0.0, 1, {3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        Indices out;
+        grid.collect_neighbours({c.x, 0, 0}, c.range, out);
+        EXPECT_EQ(out, c.expected) << "x=" << c.x << " range=" << c.range;
+    }
+    EXPECT_TRUE(grid.visit_neighbour_cells(
+        {1.0, 0, 0}, 1, [](const Indices& cell) { return cell == Indices{0, 1}; }));
+}
+
 }  // namespace

@@ -80,6 +80,20 @@ def test_single_pair_gives_the_ideal_gas_ratio_by_either_method(two_particles):
         assert np.array_equal(two_particles.pair_correlation_centers, np.arange(10) * 0.5 + 0.25)
 
 
+@pytest.mark.parametrize("method", ["grid", "mc"])
+def test_coincident_pair_on_an_axis_of_more_than_2_62_cells(make_box, method):
+    # A cut-off of 1e-9 over an edge of 6e9 gives 6e18 grid cells on x; the
+    # pair sits in cell 4e18, where wrapping a neighbour span once overflowed.
+    # A power-of-two number of draws makes the Monte Carlo ratio exact too.
+    points = np.array([[4e9, 5.0, 5.0], [4e9, 5.0, 5.0]])
+    lengths = (6e9, 10.0, 10.0)
+    result = Result(points, [0.1, 0.1], make_box(lengths, periodic=True))
+    result.compute_pair_correlation_function(2, 1e-9, method, 1024)
+    expected = brute_force_g(points, lengths, True, 2, 1e-9)
+    assert expected[0] > 0 and expected[1] == 0
+    assert np.array_equal(result.pair_correlation_values, expected)
+
+
 def test_defaults_by_position_keyword_or_omitted_agree(make_box):
     result = Result(uniform_points(200, (10, 10, 10), seed=3), [], make_box(periodic=True))
     outcomes = []
