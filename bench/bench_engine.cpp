@@ -2,14 +2,16 @@
 // three engine outputs that draw its centre; and the time the simulator's
 // g(r) estimate takes to refuse a large packing in which no pair is close.
 //
-//   bench_engine            1.0e5 to 1.2e5 spheres (under a minute); refusal at 1e6
+//   bench_engine            1.0e5 to 1.2e5 spheres (about a minute and a half); refusal at 1e6
 //   bench_engine --small    1.0e4 to 1.2e4 spheres, for a quick look; refusal at 1e5
 //   bench_engine --json     the same numbers as one JSON object, for run_all.py
 //
 // Monodisperse spheres of radius 1 in a periodic cube. The box is filled by
 // `run` up to each packing fraction, then single attempts are timed there:
 // at 0.30, and at 0.36, near the saturation limit of about 0.384 where
-// nearly every candidate is rejected.
+// nearly every candidate is rejected. The attempt near saturation is timed
+// again with box and radius scaled by 10^29 and by 10^-32 (the spatial grid's
+// cell then fixed at 10^-32): the units must not change the cost.
 //
 // The refusal: spheres of radius 0.3 between the walls of a slab one unit
 // thick, so that every pair lies at least 0.6 apart, beyond the estimate's
@@ -141,37 +143,53 @@ int main(int argc, char** argv) {
         }
     }
     const double edge = small ? 52.0 : 112.0;
+    const std::uint64_t saturated_attempts = small ? 1000000ULL : 5000000ULL;
     struct Row {
+        double scale;         // of box and radius
+        double spatial_cell;  // fixed spatial grid cell; 0: automatic
         double packing_fraction;
         std::uint64_t attempts;
     };
     // Few attempts at 0.30, where one in a few hundred is accepted, so the
-    // packing fraction stays near it while they run.
-    const Row rows[] = {{0.30, small ? 100000ULL : 1000000ULL},
-                        {0.36, small ? 1000000ULL : 5000000ULL}};
-
-    Options options;
-    options.random_seed = 2024;
-    Simulator simulator(Domain{{edge, edge, edge}, true}, std::make_shared<FixedRadius>(1.0), options);
+    // packing fraction stays near it while they run. The rows of one scale
+    // follow each other and share a simulator.
+    const Row rows[] = {{1.0, 0.0, 0.30, small ? 100000ULL : 1000000ULL},
+                        {1.0, 0.0, 0.36, saturated_attempts},
+                        {1e29, 0.0, 0.36, saturated_attempts},
+                        {1e-32, 1e-32, 0.36, saturated_attempts}};
+    constexpr int row_count = sizeof(rows) / sizeof(rows[0]);
 
     const double reference = nanoseconds_per_three_outputs(20000000);
-    Measurement measurements[2];
-    for (int i = 0; i < 2; ++i) {
-        fill_to(simulator, rows[i].packing_fraction);
-        measurements[i] = time_attempts(simulator, rows[i].attempts);
+    Measurement measurements[row_count];
+    std::unique_ptr<Simulator> simulator;
+    for (int i = 0; i < row_count; ++i) {
+        const Row& row = rows[i];
+        if (i == 0 || row.scale != rows[i - 1].scale) {
+            Options options;
+            options.random_seed = 2024;
+            options.spatial_grid_cell_size = row.spatial_cell;
+            const double length = edge * row.scale;
+            simulator = std::make_unique<Simulator>(Domain{{length, length, length}, true},
+                                                    std::make_shared<FixedRadius>(row.scale),
+                                                    options);
+        }
+        fill_to(*simulator, row.packing_fraction);
+        measurements[i] = time_attempts(*simulator, row.attempts);
     }
 
     const Refusal refusal = time_refusal(small ? 100000 : 1000000);
 
     if (json) {
         std::printf("{\"edge\": %.17g, \"three_outputs_ns\": %.17g, \"rows\": [", edge, reference);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < row_count; ++i) {
             const Measurement& m = measurements[i];
-            std::printf("%s{\"target_fraction\": %.17g, \"start_fraction\": %.17g, "
+            std::printf("%s{\"scale\": %.17g, \"spatial_cell\": %.17g, "
+                        "\"target_fraction\": %.17g, \"start_fraction\": %.17g, "
                         "\"end_fraction\": %.17g, \"spheres\": %llu, \"attempts\": %llu, "
                         "\"accepted\": %llu, \"ns_per_attempt\": %.17g}",
-                        i == 0 ? "" : ", ", rows[i].packing_fraction, m.start_fraction,
-                        m.end_fraction, static_cast<unsigned long long>(m.spheres),
+                        i == 0 ? "" : ", ", rows[i].scale, rows[i].spatial_cell,
+                        rows[i].packing_fraction, m.start_fraction, m.end_fraction,
+                        static_cast<unsigned long long>(m.spheres),
                         static_cast<unsigned long long>(m.attempts),
                         static_cast<unsigned long long>(m.accepted), m.ns_per_attempt);
         }
@@ -181,12 +199,13 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::printf("periodic cube of edge %.0f, spheres of radius 1\n\n", edge);
-    std::printf("%-18s %10s %10s %10s %14s %12s\n", "packing fraction", "spheres", "attempts",
-                "accepted", "ns / attempt", "x 3 outputs");
-    for (const Measurement& m : measurements) {
-        std::printf("%.4f to %.4f   %10llu %10llu %10llu %14.1f %12.1f\n", m.start_fraction,
-                    m.end_fraction, static_cast<unsigned long long>(m.spheres),
+    std::printf("periodic cube of edge %.0f, spheres of radius 1, both times the scale\n\n", edge);
+    std::printf("%-7s %-18s %10s %10s %10s %14s %12s\n", "scale", "packing fraction", "spheres",
+                "attempts", "accepted", "ns / attempt", "x 3 outputs");
+    for (int i = 0; i < row_count; ++i) {
+        const Measurement& m = measurements[i];
+        std::printf("%-7.0e %.4f to %.4f   %10llu %10llu %10llu %14.1f %12.1f\n", rows[i].scale,
+                    m.start_fraction, m.end_fraction, static_cast<unsigned long long>(m.spheres),
                     static_cast<unsigned long long>(m.attempts),
                     static_cast<unsigned long long>(m.accepted), m.ns_per_attempt,
                     m.ns_per_attempt / reference);

@@ -33,18 +33,27 @@ def measure(small=False):
     return json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)
 
 
+def label(m):
+    """Key and name of a row of the harness: its packing fraction, and its scale unless 1."""
+    target = round(m["target_fraction"], 2)
+    key, name = {0.30: ("engine.030", "RSA attempt near packing fraction 0.30"),
+                 0.36: ("engine.saturation", "RSA attempt near saturation (0.36)")}[target]
+    if m["scale"] == 1:
+        return key, name
+    return f"{key}.x{count(m['scale'])}", f"{name}, x {count(m['scale'])}"
+
+
 def rows(small=False):
     data = measure(small)
     reference = data["three_outputs_ns"]
-    names = {0.30: "RSA attempt near packing fraction 0.30", 0.36: "RSA attempt near saturation (0.36)"}
-    keys = {0.30: "engine.030", 0.36: "engine.saturation"}
     result = []
     for m in data["rows"]:
-        target = round(m["target_fraction"], 2)
-        result.append(Row(keys[target], names[target], m["ns_per_attempt"], "ns",
+        key, name = label(m)
+        cell = f", spatial cell {m['spatial_cell']:.0e}" if m["spatial_cell"] > 0 else ""
+        result.append(Row(key, name, m["ns_per_attempt"], "ns",
                           m["ns_per_attempt"] / reference, "3 outputs",
                           f"fraction {m['start_fraction']:.4f} to {m['end_fraction']:.4f}, "
-                          f"{m['spheres']} spheres, {m['accepted']}/{m['attempts']} accepted"))
+                          f"{m['spheres']} spheres, {m['accepted']}/{m['attempts']} accepted{cell}"))
     result.append(Row("engine.outputs", "3 std::mt19937_64 outputs", reference, "ns", 1.0, "3 outputs",
                       f"periodic cube of edge {data['edge']:.0f}, spheres of radius 1"))
     refusal = data["refusal"]

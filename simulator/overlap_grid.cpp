@@ -1,6 +1,7 @@
 #include "simulator/overlap_grid.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -8,8 +9,15 @@ namespace {
 // Keeps every cell id below 2^60, far from overflowing.
 constexpr double max_cells_per_axis = 0x1p20;
 
-// Beyond this a value no longer fits single precision with room to spare.
-constexpr double single_precision_limit = 0x1p100;
+// The screen is on while e, the longest edge's exponent, lies within -limit
+// and limit. In the exact rule a difference, a sum or a minimum image that
+// comes out subnormal is exact; a square, or a sum of squares, may be off by
+// 2^-1075, which is 2^(-1075 - 2e) in the grid's units. With e >= -400 the
+// few of them stay below 2^-270, far under 2^-240, the square of the absolute
+// margin term. The screen decides only on contacts below 2^101 in the grid's
+// units (below 2^502 in the caller's with e <= 400), and calls an overlap only
+// at a shorter distance, so no square it could call an overlap overflows.
+constexpr int screen_exponent_limit = 400;
 
 constexpr std::size_t first_table_size = 16;
 
@@ -29,20 +37,34 @@ unsigned log2_of(std::size_t power_of_two) {
 
 bool OverlapGrid::suits(const Domain& domain) {
     for (const double length : domain.lengths) {
-        if (!(length > 0.0 && length <= single_precision_limit)) {
+        if (!(length > 0.0 && length < std::numeric_limits<double>::infinity())) {
             return false;
         }
     }
-    return longest_edge(domain) >= 1.0 / single_precision_limit;
+    return longest_edge(domain) >= std::numeric_limits<double>::min();
 }
 
+// The longest edge is normal, so its exponent e lies within -1022 and 1023
+// and 2^-e is a double (subnormal for e = 1023, and still exact). The cell is
+// at least 2^-20 of the longest edge, so it scales exactly to at least 2^-20.
 OverlapGrid::OverlapGrid(double cell_size, const Domain& domain)
-    : domain_(domain), longest_edge_(longest_edge(domain)) {
-    cell_size_ = std::max(cell_size, longest_edge_ / max_cells_per_axis);
-    inverse_cell_size_ = 1.0 / cell_size_;
+    : domain_(domain), scaled_domain_(domain) {
+    const double longest = longest_edge(domain);
+    const int exponent = std::ilogb(longest);
+    scale_ = std::ldexp(1.0, -exponent);
+    for (double& length : scaled_domain_.lengths) {
+        length *= scale_;
+    }
+    scaled_longest_edge_ = longest * scale_;
+    absolute_margin_ = std::abs(exponent) <= screen_exponent_limit
+                           ? 0x1p-120
+                           : std::numeric_limits<double>::infinity();
+    cell_size_ = std::max(cell_size, longest / max_cells_per_axis);
+    const double scaled_cell = cell_size_ * scale_;
+    inverse_cell_size_ = 1.0 / scaled_cell;
     std::uint64_t stride = 1;
     for (int axis = 0; axis < 3; ++axis) {
-        const double q = std::floor(domain.lengths[axis] / cell_size_);
+        const double q = std::floor(scaled_domain_.lengths[axis] / scaled_cell);
         counts_[axis] = q >= 1.0 ? static_cast<std::uint64_t>(q) : 1;
         strides_[axis] = stride;
         stride *= counts_[axis];
@@ -50,24 +72,26 @@ OverlapGrid::OverlapGrid(double cell_size, const Domain& domain)
     total_cells_ = stride;
 }
 
-OverlapGrid::Compact OverlapGrid::compact(const Vector3d& centre, double radius) {
+OverlapGrid::Compact OverlapGrid::compact(const Vector3d& scaled_centre, double scaled_radius) {
     float r = std::numeric_limits<float>::quiet_NaN();  // leaves the sphere to the exact rule
-    if (std::fabs(radius) <= single_precision_limit) {
-        r = static_cast<float>(radius);
-        largest_radius_ = std::max(largest_radius_, std::fabs(radius));
+    if (std::fabs(scaled_radius) <= copy_limit) {
+        r = static_cast<float>(scaled_radius);
+        largest_radius_ = std::max(largest_radius_, std::fabs(scaled_radius));
     }
-    return {static_cast<float>(centre.x), static_cast<float>(centre.y),
-            static_cast<float>(centre.z), r};
+    return {static_cast<float>(scaled_centre.x), static_cast<float>(scaled_centre.y),
+            static_cast<float>(scaled_centre.z), r};
 }
 
 void OverlapGrid::insert(std::size_t index, const Vector3d& centre, double radius) {
-    const std::uint64_t cell = axis_home(centre.x, 0).index * strides_[0] +
-                               axis_home(centre.y, 1).index * strides_[1] +
-                               axis_home(centre.z, 2).index * strides_[2];
+    const Vector3d c = scaled(centre);
+    const double r = radius * scale_;
+    const std::uint64_t cell = axis_home(c.x, 0).index * strides_[0] +
+                               axis_home(c.y, 1).index * strides_[1] +
+                               axis_home(c.z, 2).index * strides_[2];
     std::size_t slot = find(cell);
     if (slot != no_slot && std::isfinite(slots_[slot].sphere.x)) {
         extra_.push_back(
-            {compact(centre, radius), static_cast<std::uint32_t>(index), slots_[slot].more});
+            {compact(c, r), static_cast<std::uint32_t>(index), slots_[slot].more});
         slots_[slot].more = static_cast<std::uint32_t>(extra_.size());
         return;
     }
@@ -85,7 +109,7 @@ void OverlapGrid::insert(std::size_t index, const Vector3d& centre, double radiu
             keys_[slot] = cell;
         }
     }
-    slots_[slot] = {compact(centre, radius), static_cast<std::uint32_t>(index), 0};
+    slots_[slot] = {compact(c, r), static_cast<std::uint32_t>(index), 0};
     ++occupied_;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/domain.hpp"
@@ -31,18 +32,36 @@
 // the caller's double-precision centre and radius, so every answer is the
 // exact rule's.
 //
+// Units: the copies, the cell indices and the screen work in units of 2^e,
+// e = ilogb(longest edge), where the longest edge measures between 1 and 2
+// whatever the caller's units: single precision holds every centre there,
+// and no cell index overflows. Scaling by a power of two is exact unless the
+// result is subnormal, and then off by far less than the screen's absolute
+// margin term. The exact rule keeps the caller's values. It rounds as it
+// would in the grid's units while its squares stay normal and finite; for e
+// from -400 to 400 it differs by a few subnormal roundings at most, far below
+// the square of that margin term, and overflows no square the screen could
+// call an overlap (see screen_exponent_limit). Beyond, the screen is off (an
+// infinite margin) and every sphere of the cells read goes to the exact rule.
+// The cells need no such limit: rounding is monotone at every scale, so a
+// sphere that meets the rule lies within its contact distance along every
+// axis, underflow and overflow included.
+//
 // Cells: the box is cut into n = floor(L / cell) cells per axis (at least 1;
 // at most 2^20, the cell lengthened where the box would take more); every
-// cell is at least `cell` long, the last one taking the remainder. The table is open-addressed while
-// few cells are occupied and becomes one slot per cell, without keys, once a
-// quarter of them are: memory stays proportional to the occupied cells.
+// cell is at least `cell` long, the last one taking the remainder. They are
+// counted and indexed in the grid's units, where they are exactly the
+// caller's cells scaled. The table is open-addressed while few cells are
+// occupied and becomes one slot per cell, without keys, once a quarter of
+// them are: memory stays proportional to the occupied cells.
 class OverlapGrid {
 public:
     // Sphere indices are kept in 32 bits.
     static constexpr std::size_t max_spheres = 0xFFFFFFFE;
 
-    // Whether the grid can serve the box: positive edges of at most 2^100,
-    // the longest at least 2^-100, so single precision holds every centre.
+    // Whether the grid can serve the box: finite positive edges, the longest
+    // a normal double (at least 2^-1022), so that the power of two that
+    // scales it to [1, 2) is a double too.
     static bool suits(const Domain& domain);
 
     OverlapGrid(double cell_size, const Domain& domain);
@@ -67,8 +86,11 @@ private:
         float x;  // +infinity in a free slot, which is then far from everything
         float y;
         float z;
-        float radius;  // NaN when too large for single precision
+        float radius;  // NaN when above copy_limit
     };
+    // Beyond this a value, in the grid's units, no longer fits single
+    // precision with room to spare.
+    static constexpr double copy_limit = 0x1p100;
     // A filed sphere: its copy, its index, and 1 + the position in `extra_`
     // of the next sphere of its cell (0: none).
     struct Entry {
@@ -88,10 +110,15 @@ private:
         std::array<std::uint64_t, 3> term;  // the axis's share of the cell id
         unsigned valid;                     // bit k: cell k exists and is new
     };
+    // The candidate in the caller's units, for the exact rule, and in the
+    // grid's, for the screen.
     struct Query {
         const Vector3d& centre;
         double radius;
         double separation;
+        Vector3d scaled_centre;
+        double scaled_radius;
+        double scaled_separation;
         double margin;
         const std::vector<Vector3d>& positions;
         const std::vector<double>& radii;
@@ -110,15 +137,22 @@ private:
     enum class Screen { apart, overlap, undecided };
     Screen screen(const Compact& sphere, const Query& query) const;
     bool exact_overlap(std::uint32_t index, const Query& query) const;
-    Compact compact(const Vector3d& centre, double radius);
+    Vector3d scaled(const Vector3d& p) const { return {p.x * scale_, p.y * scale_, p.z * scale_}; }
+    Compact compact(const Vector3d& scaled_centre, double scaled_radius);
     void grow();
     void resize_table(std::size_t slot_count, bool dense);
 
     Domain domain_;
-    double cell_size_;
+    double cell_size_;  // both in the caller's units
+    // The power of two that takes the caller's units to the grid's, and what
+    // is measured in the grid's units.
+    double scale_;
+    Domain scaled_domain_;
+    double scaled_longest_edge_;
     double inverse_cell_size_;
-    double longest_edge_;
-    double largest_radius_ = 0.0;  // largest |r| held in single precision
+    // 2^-120, or infinity where the screen is off: it then decides nothing.
+    double absolute_margin_;
+    double largest_radius_ = 0.0;  // largest |r| held in single precision, scaled
     std::array<std::uint64_t, 3> counts_;
     std::array<std::uint64_t, 3> strides_;
     std::uint64_t total_cells_;
@@ -167,8 +201,10 @@ inline constexpr int near_cells = 8;
 
 }  // namespace overlap_grid_detail
 
-// Multiplying by the inverse rounds differently from dividing, by far less
-// than the slack the caller leaves between reach and cell.
+// `coordinate` in the grid's units: there the quotient stays below 2^21
+// whatever the caller's units. Multiplying by the inverse rounds differently
+// from dividing, by far less than the slack the caller leaves between reach
+// and cell.
 inline OverlapGrid::AxisHome OverlapGrid::axis_home(double coordinate, int axis) const {
     const std::uint64_t n = counts_[axis];
     const double q = coordinate * inverse_cell_size_;
@@ -186,7 +222,7 @@ inline OverlapGrid::AxisCells OverlapGrid::axis_cells(AxisHome own, int axis) co
     const std::uint64_t above = home + 1 < n ? home + 1 : 0;
     bool below_ok = home > 0;
     bool above_ok = home + 1 < n;
-    if (domain_.periodic) {
+    if (scaled_domain_.periodic) {
         // Wrapping around: one cell has no neighbour but itself, and with two
         // cells the one below is also the one above.
         below_ok = n > 1;
@@ -194,7 +230,7 @@ inline OverlapGrid::AxisCells OverlapGrid::axis_cells(AxisHome own, int axis) co
     }
     bool nearer_ok = upper_half ? above_ok : below_ok;
     bool farther_ok = upper_half ? below_ok : above_ok;
-    if (domain_.periodic && n == 2) {
+    if (scaled_domain_.periodic && n == 2) {
         nearer_ok = true;
         farther_ok = false;
     }
@@ -234,17 +270,20 @@ inline std::size_t OverlapGrid::find(std::uint64_t cell) const {
     }
 }
 
+// In the grid's units throughout.
 inline OverlapGrid::Screen OverlapGrid::screen(const Compact& sphere, const Query& query) const {
-    const Vector3d& c = query.centre;
-    const auto& lengths = domain_.lengths;
-    const double dx = domain_.minimum_image(c.x - static_cast<double>(sphere.x), lengths[0]);
-    const double dy = domain_.minimum_image(c.y - static_cast<double>(sphere.y), lengths[1]);
-    const double dz = domain_.minimum_image(c.z - static_cast<double>(sphere.z), lengths[2]);
+    const Vector3d& c = query.scaled_centre;
+    const Domain& box = scaled_domain_;
+    const double dx = box.minimum_image(c.x - static_cast<double>(sphere.x), box.lengths[0]);
+    const double dy = box.minimum_image(c.y - static_cast<double>(sphere.y), box.lengths[1]);
+    const double dz = box.minimum_image(c.z - static_cast<double>(sphere.z), box.lengths[2]);
     const double squared_distance = (dx * dx + dy * dy) + dz * dz;
-    const double contact =
-        std::fabs((static_cast<double>(sphere.radius) + query.radius) + query.separation);
+    const double contact = std::fabs((static_cast<double>(sphere.radius) + query.scaled_radius) +
+                                     query.scaled_separation);
     const double far = contact + query.margin;
-    if (squared_distance > far * far) {  // a free slot always ends here
+    // A free slot always ends here, at an infinite distance even from an
+    // infinite `far`.
+    if (squared_distance >= far * far) {
         return Screen::apart;
     }
     const double near = contact - query.margin;
@@ -282,17 +321,26 @@ inline bool OverlapGrid::overlaps(const Vector3d& centre, double radius, double 
     if (slots_.empty()) {
         return false;
     }
+    const Vector3d c = scaled(centre);
+    const double r = radius * scale_;
+    const double s = separation * scale_;
     // Bounds every rounding between a single-precision copy and the exact
-    // rule: copies of values up to the longest edge or the largest radius
-    // are off by 2^-24 of them at most (2^-150 if subnormal), and the double
-    // arithmetic of both tests adds a few 2^-53 of the values summed. Twice
-    // that, for good measure.
+    // rule, in the grid's units: copies of values up to the longest edge or
+    // the largest radius are off by 2^-24 of them at most (2^-150 if
+    // subnormal), scaling by 2^-1075 at most, and the double arithmetic of
+    // both tests adds a few 2^-53 of the values summed. Twice that, for good
+    // measure. Infinite, deciding nothing, where the screen is off, and where
+    // radius and separation exceed the copies' limit, which keeps every
+    // contact the screen decides on below 2^101.
+    const double spread = std::fabs(r) + std::fabs(s);
     const double margin =
-        0x1p-21 * (longest_edge_ + largest_radius_ + std::fabs(radius) + separation) + 0x1p-120;
-    const Query query{centre, radius, separation, margin, positions, radii};
-    const AxisHome hx = axis_home(centre.x, 0);
-    const AxisHome hy = axis_home(centre.y, 1);
-    const AxisHome hz = axis_home(centre.z, 2);
+        spread <= copy_limit
+            ? 0x1p-21 * (scaled_longest_edge_ + largest_radius_ + spread) + absolute_margin_
+            : std::numeric_limits<double>::infinity();
+    const Query query{centre, radius, separation, c, r, s, margin, positions, radii};
+    const AxisHome hx = axis_home(c.x, 0);
+    const AxisHome hy = axis_home(c.y, 1);
+    const AxisHome hz = axis_home(c.z, 2);
     // Near saturation the candidate's own cell settles most attempts alone.
     const std::size_t own = find(hx.index * strides_[0] + hy.index * strides_[1] +
                                  hz.index * strides_[2]);

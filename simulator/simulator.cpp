@@ -164,9 +164,11 @@ void Simulator::file_for_overlaps(OverlapGrid& grid, std::size_t index) const {
 // Files the spheres in a new overlap grid whose cells cover `reach`. The
 // cells only grow, by a quarter at least, so that radii creeping upwards
 // rebuild it rarely. Left to the plain scan of overlaps_existing: an
-// unbounded reach, boxes the grid does not suit, and a reach so long that
-// fewer than three cells would fit along every axis (the grid would read
-// every sphere anyway; the grid there is stays for the usual candidates).
+// unbounded reach, boxes the grid does not suit (an edge that is not
+// positive and finite, a longest edge below 2^-1022), and a reach so long
+// that fewer than three cells would fit along every axis (the grid would
+// read every sphere anyway; the grid there is stays for the usual
+// candidates).
 void Simulator::rebuild_overlap_grid(double reach) {
     const double needed = reach * overlap_reach_slack;
     const auto& lengths = domain.lengths;

@@ -58,6 +58,9 @@ public:
     void ensure_spatial_grid(double radius);
     bool overlaps_existing(const Vector3d& position, double radius) const;
     bool is_contained(const Vector3d& position, double radius) const;
+    // Whether the overlap test of a candidate of this radius now searches the
+    // overlap grid's cells next to the candidate, rather than every sphere.
+    bool searches_cells(double radius) const;
 
 private:
     // Room between the overlap reach and the overlap grid's cell, so that
@@ -68,6 +71,7 @@ private:
     double separation() const;
     double padding() const;
     double overlap_reach(double radius) const;
+    bool grid_covers(double reach) const;
     bool needs_overlap_grid(double radius) const;
     void rebuild_overlap_grid(double reach);
     void file_for_overlaps(OverlapGrid& grid, std::size_t index) const;
@@ -125,13 +129,21 @@ inline double Simulator::overlap_reach(double radius) const {
     return std::max(high, low);
 }
 
+inline bool Simulator::grid_covers(double reach) const {
+    return overlap_grid_ && reach * overlap_reach_slack <= overlap_grid_->cell_size();
+}
+
 // Whether the overlap grid is missing or too fine for this candidate.
 inline bool Simulator::needs_overlap_grid(double radius) const {
     if (spheres_.radii.empty() || std::isnan(accepted_radius_high_)) {
         return false;
     }
-    return !overlap_grid_ ||
-           !(overlap_reach(radius) * overlap_reach_slack <= overlap_grid_->cell_size());
+    return !grid_covers(overlap_reach(radius));
+}
+
+inline bool Simulator::searches_cells(double radius) const {
+    return !spheres_.radii.empty() && !std::isnan(accepted_radius_high_) &&
+           grid_covers(overlap_reach(radius));
 }
 
 inline bool Simulator::overlaps_existing(const Vector3d& position, double radius) const {
@@ -147,7 +159,7 @@ inline bool Simulator::overlaps_existing(const Vector3d& position, double radius
         return false;
     }
     const double s = separation();
-    if (overlap_grid_ && reach * overlap_reach_slack <= overlap_grid_->cell_size()) {
+    if (grid_covers(reach)) {
         return overlap_grid_->overlaps(position, radius, s, spheres_.positions, radii);
     }
     for (std::size_t j = 0; j < radii.size(); ++j) {

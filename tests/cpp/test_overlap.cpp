@@ -137,6 +137,17 @@ struct Situation {
     OneCell one_cell;
 };
 
+Options options_for(const Situation& c, int attempts) {
+    Options options;
+    options.random_seed = 31;
+    options.maximum_attempts = static_cast<std::uint64_t>(attempts);
+    options.maximum_consecutive_rejections = 0;
+    options.minimum_center_separation_addition = c.separation;
+    options.containment_padding = c.padding;
+    options.spatial_grid_cell_size = c.fixed_cell;
+    return options;
+}
+
 Packing simulate(const Situation& c, const Options& options) {
     Simulator simulator(c.box, std::make_shared<Cycle>(c.radii, c.bound), options);
     const Result result = simulator.run();
@@ -173,13 +184,7 @@ TEST(OverlapSoundness, SimulatorMatchesReferenceAdditionSphereForSphere) {
     };
     const int attempts = 8000;
     for (const Situation& c : situations) {
-        Options options;
-        options.random_seed = 31;
-        options.maximum_attempts = attempts;
-        options.maximum_consecutive_rejections = 0;
-        options.minimum_center_separation_addition = c.separation;
-        options.containment_padding = c.padding;
-        options.spatial_grid_cell_size = c.fixed_cell;
+        const Options options = options_for(c, attempts);
         const Packing simulated = simulate(c, options);
 
         Cycle every_sampler(c.radii, c.bound);
@@ -201,6 +206,103 @@ TEST(OverlapSoundness, SimulatorMatchesReferenceAdditionSphereForSphere) {
                 << c.name << ": the one-cell search should have let an overlap through";
         }
     }
+}
+
+// Every length of the situation times k.
+Situation scaled_by(Situation c, double k) {
+    for (double& length : c.box.lengths) {
+        length *= k;
+    }
+    for (double& r : c.radii) {
+        r *= k;
+    }
+    c.bound *= k;
+    c.separation *= k;
+    c.padding *= k;
+    c.fixed_cell *= k;
+    return c;
+}
+
+// Multiplying by a power of two rounds nothing while no value under- or
+// overflows: the draws, and every overlap the rule decides, scale with the
+// box, so the packing does too, to the bit. The overlap grid must keep
+// searching cells at any scale it can represent. Where the rule's squares
+// underflow to zero or overflow to infinity it sees no overlap at all, and
+// a single-precision screen left on would see overlaps the rule does not:
+// only plain addition says what comes out there.
+TEST(OverlapAtScale, PackingsScaleWithTheBoxAndMatchReferenceAddition) {
+    const Situation bases[] = {
+        {"periodic", cube(8, true), {0.3, 0.5, 0.4, 0.2}, 0.5, 0, 0, 0, OneCell::not_compared},
+        {"walls, separation, padding", Domain{{8, 7, 6}, false}, {0.3, 0.45, 0.2}, 0.45, 0.15,
+         0.1, 0, OneCell::not_compared},
+    };
+    enum class Expect {
+        base_times_scale,
+        more_than_base,  // the rule's squares under- or overflow: it sees no overlap
+        reference_only,
+    };
+    const struct {
+        const char* name;
+        double scale;
+        Expect expect;
+    } scales[] = {
+        {"2^100", 0x1p100, Expect::base_times_scale},
+        {"2^-106", 0x1p-106, Expect::base_times_scale},
+        {"2^450", 0x1p450, Expect::base_times_scale},
+        {"2^-450", 0x1p-450, Expect::base_times_scale},
+        {"10^30", 1e30, Expect::reference_only},
+        {"10^-32", 1e-32, Expect::reference_only},
+        {"2^900", 0x1p900, Expect::more_than_base},
+        {"2^-900", 0x1p-900, Expect::more_than_base},
+        {"2^-1020, subnormal radii", 0x1p-1020, Expect::more_than_base},
+    };
+    const int attempts = 4000;
+    for (const Situation& base_situation : bases) {
+        const Packing base = simulate(base_situation, options_for(base_situation, attempts));
+        ASSERT_GT(base.radii.size(), 50U) << base_situation.name;
+        for (const auto& scale : scales) {
+            const Situation c = scaled_by(base_situation, scale.scale);
+            const Options options = options_for(c, attempts);
+            Simulator simulator(c.box, std::make_shared<Cycle>(c.radii, c.bound), options);
+            const Result result = simulator.run();
+            Cycle sampler(c.radii, c.bound);
+            const Packing every =
+                reference_packing(c.box, sampler, options, attempts, Search::every_sphere);
+            const std::string name = std::string(base_situation.name) + " at " + scale.name;
+
+            EXPECT_TRUE(same_bits(result.positions, every.positions)) << name;
+            EXPECT_TRUE(same_bits(result.radii, every.radii)) << name;
+            EXPECT_TRUE(simulator.searches_cells(c.bound)) << name;
+            if (scale.expect == Expect::base_times_scale) {
+                Packing expected = base;
+                for (Vector3d& p : expected.positions) {
+                    p = {p.x * scale.scale, p.y * scale.scale, p.z * scale.scale};
+                }
+                for (double& r : expected.radii) {
+                    r *= scale.scale;
+                }
+                EXPECT_TRUE(same_bits(result.positions, expected.positions)) << name;
+                EXPECT_TRUE(same_bits(result.radii, expected.radii)) << name;
+            } else if (scale.expect == Expect::more_than_base) {
+                EXPECT_GT(result.radii.size(), 2 * base.radii.size()) << name;
+            }
+        }
+    }
+}
+
+// No power of two scales a subnormal longest edge to 1: the simulator scans
+// every sphere there, and still adds them as plain addition does.
+TEST(OverlapAtScale, SubnormalBoxIsScannedSphereBySphere) {
+    const Situation c = {"periodic", cube(0x1p-1027, true), {0x1p-1032}, 0x1p-1032, 0, 0, 0,
+                         OneCell::not_compared};
+    const Options options = options_for(c, 300);
+    Simulator simulator(c.box, std::make_shared<Cycle>(c.radii, c.bound), options);
+    const Result result = simulator.run();
+    Cycle sampler(c.radii, c.bound);
+    const Packing every = reference_packing(c.box, sampler, options, 300, Search::every_sphere);
+    EXPECT_GT(result.radii.size(), 10U);
+    EXPECT_TRUE(same_bits(result.positions, every.positions));
+    EXPECT_FALSE(simulator.searches_cells(c.bound));
 }
 
 // Random mixes of awkward values: tiny, huge, infinite and NaN edges, radii,
@@ -317,54 +419,60 @@ TEST(OverlapTest, PeriodicBoxesOverlapAcrossTheBoundaryWalledBoxesDoNot) {
     }
 }
 
-// Candidates just either side of contact with an accepted sphere, from a few
-// units in the last place to a thousandth of the contact distance, in random
-// directions: the overlap grid's single-precision screen must hand the close
-// calls to the exact rule and settle the others as the rule would.
+// Candidates just either side of contact with an accepted sphere of a run
+// in the situation, from a few units in the last place to a thousandth of the
+// contact distance, in random directions.
+void check_near_contact(const Situation& c) {
+    Options options = options_for(c, 3000);
+    options.random_seed = 17;
+    Simulator simulator(c.box, std::make_shared<Cycle>(c.radii, c.bound), options);
+    simulator.run();
+    const auto& positions = simulator.sphere_configuration().positions;
+    const auto& radii = simulator.sphere_configuration().radii;
+    ASSERT_GT(radii.size(), 20U);
+    ASSERT_TRUE(simulator.searches_cells(c.bound));
+    std::mt19937_64 engine(5);
+    int touching_j = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const std::size_t j = brindle::uniform_index(engine, radii.size());
+        const double r = c.radii[i % c.radii.size()];
+        const double offsets[] = {0x1p-52, 1e-13, 1e-9, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3};
+        const double offset = offsets[brindle::uniform_index(engine, 8)];
+        const double side = brindle::uniform_index(engine, 2) == 0 ? -1.0 : 1.0;
+        const double distance = ((radii[j] + r) + c.separation) * (1.0 + side * offset);
+        Vector3d u{brindle::uniform_real(engine, -1, 1), brindle::uniform_real(engine, -1, 1),
+                   brindle::uniform_real(engine, -1, 1)};
+        const double norm = std::sqrt((u.x * u.x + u.y * u.y) + u.z * u.z);
+        Vector3d candidate{positions[j].x + u.x / norm * distance,
+                           positions[j].y + u.y / norm * distance,
+                           positions[j].z + u.z / norm * distance};
+        candidate = c.box.wrap_position(candidate);
+        const bool expected = overlaps_any(c.box, positions, radii, candidate, r, c.separation);
+        ASSERT_EQ(simulator.overlaps_existing(candidate, r), expected) << "case " << i;
+        touching_j += rule(c.box, candidate, r, positions[j], radii[j], c.separation) ? 1 : 0;
+    }
+    // Both sides of contact with the chosen sphere come up often.
+    EXPECT_GT(touching_j, 1000);
+    EXPECT_LT(touching_j, 3000);
+}
+
+// The overlap grid's single-precision screen must hand the close calls to
+// the exact rule and settle the others as the rule would, at every scale
+// where the rule's squares neither underflow nor overflow: with the screen
+// on (edges up to 2^400 and down to 2^-400) and off.
 TEST(OverlapTest, DecidesLikeTheRuleNearContact) {
-    const struct {
-        Domain box;
-        double separation;
-        std::vector<double> radii;
-    } cases[] = {
-        {cube(10, true), 0.0, {0.5}},
-        {cube(10, false), 0.3, {0.2, 0.45, 0.3}},
-        {Domain{{300, 12, 7}, true}, 0.0, {0.37, 0.5}},
+    const Situation bases[] = {
+        {"periodic cube", cube(10, true), {0.5}, 0.5, 0, 0, 0, OneCell::not_compared},
+        {"walls", cube(10, false), {0.2, 0.45, 0.3}, 0.5, 0.3, 0, 0, OneCell::not_compared},
+        {"long box", Domain{{300, 12, 7}, true}, {0.37, 0.5}, 0.5, 0, 0, 0,
+         OneCell::not_compared},
     };
-    for (const auto& c : cases) {
-        Options options;
-        options.random_seed = 17;
-        options.maximum_attempts = 3000;
-        options.minimum_center_separation_addition = c.separation;
-        Simulator simulator(c.box, std::make_shared<Cycle>(c.radii, 0.5), options);
-        simulator.run();
-        const auto& positions = simulator.sphere_configuration().positions;
-        const auto& radii = simulator.sphere_configuration().radii;
-        ASSERT_GT(radii.size(), 20U);
-        std::mt19937_64 engine(5);
-        int touching_j = 0;
-        for (int i = 0; i < 4000; ++i) {
-            const std::size_t j = brindle::uniform_index(engine, radii.size());
-            const double r = c.radii[i % c.radii.size()];
-            const double offsets[] = {0x1p-52, 1e-13, 1e-9, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3};
-            const double offset = offsets[brindle::uniform_index(engine, 8)];
-            const double side = brindle::uniform_index(engine, 2) == 0 ? -1.0 : 1.0;
-            const double distance = ((radii[j] + r) + c.separation) * (1.0 + side * offset);
-            Vector3d u{brindle::uniform_real(engine, -1, 1), brindle::uniform_real(engine, -1, 1),
-                       brindle::uniform_real(engine, -1, 1)};
-            const double norm = std::sqrt((u.x * u.x + u.y * u.y) + u.z * u.z);
-            Vector3d candidate{positions[j].x + u.x / norm * distance,
-                               positions[j].y + u.y / norm * distance,
-                               positions[j].z + u.z / norm * distance};
-            candidate = c.box.wrap_position(candidate);
-            const bool expected =
-                overlaps_any(c.box, positions, radii, candidate, r, c.separation);
-            ASSERT_EQ(simulator.overlaps_existing(candidate, r), expected) << "case " << i;
-            touching_j += rule(c.box, candidate, r, positions[j], radii[j], c.separation) ? 1 : 0;
+    for (const double scale : {1.0, 0x1p100, 0x1p-106, 0x1p391, 0x1p-400, 0x1p450, 0x1p-450}) {
+        for (const Situation& base : bases) {
+            SCOPED_TRACE(std::string(base.name) + " scaled by 2^" +
+                         std::to_string(std::ilogb(scale)));
+            check_near_contact(scaled_by(base, scale));
         }
-        // Both sides of contact with the chosen sphere come up often.
-        EXPECT_GT(touching_j, 1000);
-        EXPECT_LT(touching_j, 3000);
     }
 }
 
@@ -376,9 +484,47 @@ struct GridCase {
     double max_radius;
 };
 
+// Random spheres in a box in units of `unit`, queried by random candidates.
+void check_grid_query(const GridCase& c, double unit) {
+    SCOPED_TRACE(std::string(c.name) + " in units of 2^" + std::to_string(std::ilogb(unit)));
+    std::mt19937_64 engine(7);
+    std::vector<Vector3d> positions;
+    std::vector<double> radii;
+    OverlapGrid grid(c.cell, c.box);
+    // Clustered in a corner of the large boxes, so queries find company.
+    const double spread = std::min(c.box.lengths[0], 20.0 * unit);
+    const double candidate_spread = spread + 2.0 * unit;
+    for (int i = 0; i < c.spheres; ++i) {
+        const Vector3d p{brindle::uniform_real(engine, 0, spread),
+                         brindle::uniform_real(engine, 0, std::min(c.box.lengths[1], spread)),
+                         brindle::uniform_real(engine, 0, std::min(c.box.lengths[2], spread))};
+        positions.push_back(p);
+        radii.push_back(brindle::uniform_real(engine, 0, c.max_radius));
+        grid.insert(static_cast<std::size_t>(i), p, radii.back());
+    }
+    // Largest reach that the cell still covers with the required room.
+    const double separation = c.cell / (1.0 + 0x1p-19) - 2 * c.max_radius;
+    ASSERT_GT(separation, 0.0);
+    int overlapping = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Vector3d candidate{
+            brindle::uniform_real(engine, 0, std::min(c.box.lengths[0], candidate_spread)),
+            brindle::uniform_real(engine, 0, std::min(c.box.lengths[1], candidate_spread)),
+            brindle::uniform_real(engine, 0, std::min(c.box.lengths[2], candidate_spread))};
+        const double r = brindle::uniform_real(engine, 0, c.max_radius);
+        const double s = i % 2 == 0 ? separation : 0.0;
+        const bool expected = overlaps_any(c.box, positions, radii, candidate, r, s);
+        overlapping += expected ? 1 : 0;
+        ASSERT_EQ(grid.overlaps(candidate, r, s, positions, radii), expected)
+            << "candidate " << i;
+    }
+    EXPECT_GT(overlapping, 100);
+    EXPECT_LT(overlapping, 2900);
+}
+
 // The overlap grid against a scan of every sphere, for random spheres (they
 // may overlap one another: the grid does not care) and random candidates,
-// across table layouts and axes of one, two and many cells.
+// across table layouts, axes of one, two and many cells, and scales.
 TEST(OverlapGridQuery, AgreesWithAScanOfEverySphere) {
     const GridCase cases[] = {
         {"dense periodic", cube(10, true), 1.5, 400, 0.3},
@@ -388,39 +534,16 @@ TEST(OverlapGridQuery, AgreesWithAScanOfEverySphere) {
         {"sparse, hashed", cube(1000, true), 1.5, 200, 0.3},
         {"sparse walls, hashed", cube(1000, false), 1.5, 200, 0.3},
     };
-    for (const GridCase& c : cases) {
-        std::mt19937_64 engine(7);
-        std::vector<Vector3d> positions;
-        std::vector<double> radii;
-        OverlapGrid grid(c.cell, c.box);
-        // Clustered in a corner of the large boxes, so queries find company.
-        const double spread = std::min(c.box.lengths[0], 20.0);
-        for (int i = 0; i < c.spheres; ++i) {
-            const Vector3d p{brindle::uniform_real(engine, 0, spread),
-                             brindle::uniform_real(engine, 0, std::min(c.box.lengths[1], spread)),
-                             brindle::uniform_real(engine, 0, std::min(c.box.lengths[2], spread))};
-            positions.push_back(p);
-            radii.push_back(brindle::uniform_real(engine, 0, c.max_radius));
-            grid.insert(static_cast<std::size_t>(i), p, radii.back());
+    for (const double k : {1.0, 0x1p100, 0x1p-106, 0x1p460, 0x1p-460}) {
+        for (const GridCase& unscaled : cases) {
+            GridCase c = unscaled;
+            for (double& length : c.box.lengths) {
+                length *= k;
+            }
+            c.cell *= k;
+            c.max_radius *= k;
+            check_grid_query(c, k);
         }
-        // Largest reach that the cell still covers with the required room.
-        const double separation = c.cell / (1.0 + 0x1p-19) - 2 * c.max_radius;
-        ASSERT_GT(separation, 0.0) << c.name;
-        int overlapping = 0;
-        for (int i = 0; i < 3000; ++i) {
-            const Vector3d candidate{
-                brindle::uniform_real(engine, 0, std::min(c.box.lengths[0], spread + 2)),
-                brindle::uniform_real(engine, 0, std::min(c.box.lengths[1], spread + 2)),
-                brindle::uniform_real(engine, 0, std::min(c.box.lengths[2], spread + 2))};
-            const double r = brindle::uniform_real(engine, 0, c.max_radius);
-            const double s = i % 2 == 0 ? separation : 0.0;
-            const bool expected = overlaps_any(c.box, positions, radii, candidate, r, s);
-            overlapping += expected ? 1 : 0;
-            ASSERT_EQ(grid.overlaps(candidate, r, s, positions, radii), expected)
-                << c.name << ", candidate " << i;
-        }
-        EXPECT_GT(overlapping, 100) << c.name;
-        EXPECT_LT(overlapping, 2900) << c.name;
     }
 }
 
